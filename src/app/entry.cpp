@@ -1,0 +1,36 @@
+// Process entry: one instance per user session, then the main window and the message loop.
+#include <windows.h>
+#include <commctrl.h>
+
+#include "app/main.h"
+#include "ui/app.h"
+#include "ui/dpi.h"
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+    // Held for the life of the process; the system releases it when the process ends.
+    HANDLE mutex = CreateMutexW(nullptr, TRUE, L"QUARVEL_Drivewake");
+    if (!mutex || GetLastError() == ERROR_ALREADY_EXISTS) {
+        MessageBoxW(nullptr, L"Application is already running!", L"Warning", MB_OK | MB_ICONWARNING);
+        ExitProcess(0);
+    }
+
+    ui::EnablePerMonitorDpi();
+    INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES | ICC_UPDOWN_CLASS |
+                                              ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
+    InitCommonControlsEx(&icc);
+    ui::Application::SetTitle("Drivewake");
+
+    try {
+        // The main window lives until the process ends; it is never destroyed by a destructor
+        // that could run while the update check's thread still reads process-wide values.
+        auto* form = new TAppForm();
+        form->FormCreate();
+        form->Show(SW_SHOWNORMAL);
+        UpdateWindow(form->Handle());
+    } catch (const std::exception& e) {
+        ui::Application::ShowException(e);
+        ExitProcess(1);
+    }
+    ui::Application::Run();
+    ExitProcess(0);
+}

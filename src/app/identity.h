@@ -1,0 +1,32 @@
+// The program's identity, read from its own version block at start-up and fixed afterwards.
+#pragma once
+
+#include <string>
+
+namespace dw {
+
+struct Identity {
+    std::string company;   // AppCompany: CompanyName of the version block
+    std::string product;   // AppProduct: ProductName
+    std::string fullName;  // AppFullName: company + " - " + product
+    std::string version;   // AppVersion: "major.minor" of the fixed file version
+};
+
+// Process-wide; set once by the main window's creation handler, read-only afterwards (also by the
+// update-check thread).
+extern Identity gIdentity;
+
+inline const std::string& AppCompany() { return gIdentity.company; }
+inline const std::string& AppProduct() { return gIdentity.product; }
+inline const std::string& AppFullName() { return gIdentity.fullName; }
+inline const std::string& AppVersion() { return gIdentity.version; }
+
+// Reads the identity of the executable at `exePath` (its version block and fixed version).
+// Throws when the executable has no readable version block.
+Identity ReadIdentity(const std::wstring& exePath, const std::wstring& argv0Path);
+
+// Full path of the running executable, and its folder with a trailing separator.
+std::wstring ExePath();
+std::wstring ExeFolder();
+
+}  // namespace dw

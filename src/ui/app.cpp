@@ -1,0 +1,67 @@
+#include "ui/app.h"
+
+#include "base/winstr.h"
+
+namespace ui {
+namespace {
+std::string gTitle;
+bool gTerminated = false;
+
+bool DispatchOne(MSG& msg) {
+    if (msg.message == WM_QUIT) {
+        gTerminated = true;
+        return false;
+    }
+    HWND active = GetActiveWindow();
+    if (active && IsDialogMessageW(active, &msg)) return true;
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+    return true;
+}
+}  // namespace
+
+HINSTANCE Application::Instance() { return GetModuleHandleW(nullptr); }
+void Application::SetTitle(const std::string& title) { gTitle = title; }
+const std::string& Application::Title() { return gTitle; }
+bool Application::Terminated() { return gTerminated; }
+
+int Application::Run() {
+    MSG msg;
+    while (!gTerminated) {
+        BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+        if (got == 0 || got == -1) {
+            gTerminated = true;
+            break;
+        }
+        DispatchOne(msg);
+    }
+    return 0;
+}
+
+void Application::Terminate() {
+    if (!gTerminated) PostQuitMessage(0);
+}
+
+void Application::ProcessMessages() {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (!DispatchOne(msg)) {
+            PostQuitMessage(static_cast<int>(msg.wParam));  // keep the quit for the main loop
+            break;
+        }
+    }
+}
+
+void Application::ShowException(const std::exception& e) {
+    MessageBox(GetActiveWindow(), e.what(), gTitle, MB_OK | MB_ICONERROR);
+}
+
+void Application::ShowUnknownException() {
+    MessageBox(GetActiveWindow(), "Unknown error.", gTitle, MB_OK | MB_ICONERROR);
+}
+
+int MessageBox(HWND owner, const std::string& text, const std::string& caption, UINT flags) {
+    return MessageBoxW(owner, dw::Widen(text).c_str(), dw::Widen(caption).c_str(), flags);
+}
+
+}  // namespace ui

@@ -1,0 +1,35 @@
+// The application object: instance handle, title, the message loop and the standard error box.
+#pragma once
+
+#include <windows.h>
+
+#include <exception>
+#include <string>
+
+namespace ui {
+
+class Application {
+public:
+    static HINSTANCE Instance();
+    static void SetTitle(const std::string& title);
+    static const std::string& Title();
+
+    // Runs the message loop until Terminate().
+    static int Run();
+    // Ends the message loop (the process then ends normally).
+    static void Terminate();
+    static bool Terminated();
+    // Serves every pending message once, then returns.
+    static void ProcessMessages();
+
+    // The standard error box: the exception's message, error icon, OK, captioned with the title.
+    static void ShowException(const std::exception& e);
+    static void ShowUnknownException();
+};
+
+inline void ProcessMessages() { Application::ProcessMessages(); }
+
+// Shows a message box owned by `owner` (texts in UTF-8) and returns the pressed button's code.
+int MessageBox(HWND owner, const std::string& text, const std::string& caption, UINT flags);
+
+}  // namespace ui

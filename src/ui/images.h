@@ -1,0 +1,17 @@
+// Pictures from the executable's icon resources, rendered at the size a DPI asks for.
+#pragma once
+
+#include <windows.h>
+
+#include "base/handle.h"
+
+namespace ui {
+
+// The icon resource `name` at `px` x `px` (the closest entry, scaled down when needed).
+dw::UniqueIcon LoadIconAtSize(const wchar_t* name, int px);
+
+// A 32-bit top-down bitmap of the icon with premultiplied alpha (for menu items), or, when
+// `background` is a colour, painted over that colour.
+dw::UniqueBitmap IconToBitmap(HICON icon, int px, COLORREF background = CLR_INVALID);
+
+}  // namespace ui

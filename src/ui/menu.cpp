@@ -1,0 +1,93 @@
+#include "ui/menu.h"
+
+#include <algorithm>
+
+#include "base/winstr.h"
+#include "ui/form.h"
+
+namespace ui {
+
+MenuItem::MenuItem(Form& owner, int id, std::string caption) : owner_(owner), id_(id), caption_(std::move(caption)) {
+    owner_.OnCommandId(id_, [this](int) { Click(); });
+}
+
+void MenuItem::Click() {
+    if (OnClick) OnClick();
+}
+
+void MenuItem::Apply() {
+    std::wstring text = dw::Widen(caption_);
+    for (HMENU menu : menus_) {
+        MENUITEMINFOW mii{};
+        mii.cbSize = sizeof(mii);
+        mii.fMask = MIIM_STATE | MIIM_STRING | MIIM_BITMAP;
+        mii.fState = (checked_ ? MFS_CHECKED : MFS_UNCHECKED) | (enabled_ ? MFS_ENABLED : MFS_DISABLED) |
+                     (default_ ? MFS_DEFAULT : 0u);
+        mii.dwTypeData = text.data();
+        mii.hbmpItem = bitmap_;
+        SetMenuItemInfoW(menu, static_cast<UINT>(id_), FALSE, &mii);
+    }
+}
+
+void MenuItem::SetChecked(bool checked) {
+    checked_ = checked;
+    Apply();
+}
+void MenuItem::SetEnabled(bool enabled) {
+    enabled_ = enabled;
+    Apply();
+}
+void MenuItem::SetCaption(const std::string& caption) {
+    caption_ = caption;
+    Apply();
+}
+void MenuItem::SetDefault(bool isDefault) {
+    default_ = isDefault;
+    Apply();
+}
+void MenuItem::SetBitmap(HBITMAP bitmap) {
+    bitmap_ = bitmap;
+    Apply();
+}
+
+Menu::Menu(bool popup) : menu_(popup ? CreatePopupMenu() : CreateMenu()) {}
+
+Menu::~Menu() {
+    // A menu attached to a window or to a parent menu is destroyed with it.
+    if (owned_ && IsMenu(menu_)) DestroyMenu(menu_);
+}
+
+void Menu::Add(MenuItem& item) {
+    AppendMenuW(menu_, MF_STRING, static_cast<UINT_PTR>(item.id_), L"");
+    item.menus_.push_back(menu_);
+    item.Apply();
+}
+
+void Menu::AttachTo(HWND window) {
+    SetMenu(window, menu_);
+    owned_ = false;
+}
+
+void Menu::AddSeparator() { AppendMenuW(menu_, MF_SEPARATOR, 0, nullptr); }
+
+void Menu::AddSubMenu(Menu& sub, const std::string& caption) {
+    AppendMenuW(menu_, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(sub.menu_), dw::Widen(caption).c_str());
+    sub.owned_ = false;
+}
+
+void Menu::SetSubMenuCaption(int position, const std::string& caption) {
+    std::wstring text = dw::Widen(caption);
+    MENUITEMINFOW mii{};
+    mii.cbSize = sizeof(mii);
+    mii.fMask = MIIM_STRING;
+    mii.dwTypeData = text.data();
+    SetMenuItemInfoW(menu_, static_cast<UINT>(position), TRUE, &mii);
+}
+
+void Menu::Popup(HWND owner, int x, int y) {
+    SetForegroundWindow(owner);  // so that the menu closes when the user clicks elsewhere
+    TrackPopupMenu(menu_, TPM_RIGHTBUTTON, x, y, 0, owner, nullptr);
+    PostMessageW(owner, WM_NULL, 0, 0);
+}
+
+}  // namespace ui
