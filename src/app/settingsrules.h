@@ -1,0 +1,69 @@
+// What start-up takes from the settings store, the names of the store's sections and keys, the
+// interval's bounds, and the text of the restart batch file.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/inifile.h"
+
+namespace dw {
+
+inline constexpr std::string_view kSettingsFileName = "settings.ini";
+inline constexpr std::string_view kStartBatFileName = "start.bat";
+
+// Sections.
+inline constexpr std::string_view kSectionSettings = "Settings";
+inline constexpr std::string_view kSectionFileLocations = "FileLocations";  // keys: drive letters
+
+// Keys of section Settings.
+inline constexpr std::string_view kKeyInterval = "Interval";
+inline constexpr std::string_view kKeyHidden = "Hidden";
+inline constexpr std::string_view kKeyAutoDelete = "AutoDelete";
+inline constexpr std::string_view kKeyShowErrors = "ShowErrors";
+inline constexpr std::string_view kKeyRefreshDrives = "RefreshDrives";
+inline constexpr std::string_view kKeyMinimizeToSystemTray = "MinimizeToSystemTray";
+inline constexpr std::string_view kKeyMinimizeStartup = "MinimizeStartup";
+inline constexpr std::string_view kKeyLanguageFile = "LanguageFile";
+inline constexpr std::string_view kKeyDrive = "Drive";
+
+// Flag values; compared case-sensitively.
+inline constexpr std::string_view kOn = "ON";
+inline constexpr std::string_view kOff = "OFF";
+inline constexpr std::string_view FlagText(bool on) { return on ? kOn : kOff; }
+
+// Keep-awake interval in seconds.
+inline constexpr int kIntervalMin = 10;
+inline constexpr int kIntervalMax = 9999;
+inline constexpr int kIntervalDefault = 30;
+
+// Brings a value into kIntervalMin..kIntervalMax.
+int ClampInterval(long long seconds);
+
+// Text of the interval control: a decimal number (blanks around it allowed) is brought into range,
+// anything else counts as kIntervalMin.
+int ParseIntervalText(std::string_view text);
+
+struct StartupSettings {
+    // Set only when Interval is present and not empty: its number (kIntervalDefault when it is not
+    // one), brought into range.
+    std::optional<int> interval;
+    bool hidden = false;           // Auto-Hide ticked: Hidden exactly "ON", and not autoDelete
+    bool autoDelete = false;       // exactly "ON"
+    bool autoHideEnabled = true;   // false when autoDelete
+    bool showErrors = false;       // exactly "ON"
+    bool refreshDrives = true;     // anything but exactly "OFF", absent included
+    bool minimizeToTray = false;   // present and not exactly "OFF"
+    bool minimizeStartup = false;  // exactly "ON"
+    std::string languageFile;      // as stored, empty when absent
+    std::string drive;             // letters of the ticked drives, as stored
+};
+
+StartupSettings ReadStartupSettings(const IniStore& ini);
+
+// Lines of start.bat, each ended by CR LF; the path is put between double quotes. UTF-8: the
+// caller converts it to the code page the batch file is written in.
+std::string StartBatText(const std::string& exePath, bool vistaOrLater);
+
+}  // namespace dw
