@@ -1,0 +1,136 @@
+#include "i18n/langfile.h"
+
+#include "base/utf.h"
+
+namespace dw {
+
+namespace {
+
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
+bool IsSpaceOrControl(char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return b <= 0x20 || b == 0x7F;
+}
+
+char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool EqualsAsciiNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
+    return true;
+}
+
+// The text after the first "}" of the first line that begins with "{" + key + "}".
+std::optional<std::string> FindEntry(std::string_view key, const std::vector<std::string>& table) {
+    std::string prefix;
+    prefix.reserve(key.size() + 2);
+    prefix += '{';
+    prefix += key;
+    prefix += '}';
+    for (const auto& line : table) {
+        if (!line.starts_with(prefix)) continue;
+        return line.substr(line.find('}') + 1);
+    }
+    return std::nullopt;
+}
+
+std::u16string DecodeUtf16(std::string_view bytes, bool bigEndian) {
+    std::u16string text;
+    text.reserve(bytes.size() / 2);
+    // A lone byte at the end is no character and is dropped.
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        const auto b0 = static_cast<unsigned char>(bytes[i]);
+        const auto b1 = static_cast<unsigned char>(bytes[i + 1]);
+        text += static_cast<char16_t>(bigEndian ? (b0 << 8) | b1 : (b1 << 8) | b0);
+    }
+    return text;
+}
+
+}  // namespace
+
+std::string TrimSpacesAndControls(std::string_view text) {
+    std::size_t begin = 0, end = text.size();
+    while (begin < end && IsSpaceOrControl(text[begin])) ++begin;
+    while (end > begin && IsSpaceOrControl(text[end - 1])) --end;
+    return std::string(text.substr(begin, end - begin));
+}
+
+std::vector<std::string> SplitLines(std::string_view utf8) {
+    if (utf8.starts_with(kUtf8Bom)) utf8.remove_prefix(kUtf8Bom.size());
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        if (utf8[i] != '\r' && utf8[i] != '\n') continue;
+        lines.emplace_back(utf8.substr(start, i - start));
+        if (utf8[i] == '\r' && i + 1 < utf8.size() && utf8[i + 1] == '\n') ++i;
+        start = i + 1;
+    }
+    if (start < utf8.size()) lines.emplace_back(utf8.substr(start));
+    return lines;
+}
+
+std::string TranslateWith(const std::vector<std::string>& table, bool loaded, std::string_view english) {
+    if (!loaded) return std::string(english);
+    auto entry = FindEntry(english, table);
+    if (!entry || entry->empty()) return std::string(english);
+    return *entry;
+}
+
+std::string LookupEntry(std::string_view key, const std::vector<std::string>& table) {
+    auto entry = FindEntry(key, table);
+    return entry ? *entry : std::string(key);
+}
+
+LanguageCodes ParseLanguageCodes(std::string_view bytes,
+                                 const std::function<std::string(std::string_view)>& ansiToUtf8) {
+    std::string text;
+    if (bytes.starts_with(kUtf8Bom)) {
+        text = bytes.substr(kUtf8Bom.size());
+    } else if (bytes.starts_with("\xFF\xFE")) {
+        text = Utf16ToUtf8(DecodeUtf16(bytes.substr(2), false));
+    } else if (bytes.starts_with("\xFE\xFF")) {
+        text = Utf16ToUtf8(DecodeUtf16(bytes.substr(2), true));
+    } else {
+        text = ansiToUtf8(bytes);
+    }
+    LanguageCodes codes;
+    for (const auto& line : SplitLines(text)) {
+        const auto comma = line.find(',');
+        if (comma == std::string::npos) continue;
+        std::string_view view(line);
+        codes.emplace_back(TrimSpacesAndControls(view.substr(0, comma)),
+                           TrimSpacesAndControls(view.substr(comma + 1)));
+    }
+    return codes;
+}
+
+std::string ChooseLanguageFile(const std::string& setting, const std::vector<std::string>& languageFiles,
+                               unsigned uiLangId, const std::optional<LanguageCodes>& codes) {
+    if (!TrimSpacesAndControls(setting).empty() || !codes) return setting;
+    const std::string code = std::to_string(uiLangId);
+    std::string target;
+    for (const auto& [left, right] : *codes) {
+        if (left == code) {
+            target = right;
+            break;
+        }
+    }
+    for (const auto& file : languageFiles)
+        if (EqualsAsciiNoCase(file, target)) return file;
+    return setting;
+}
+
+std::string DisplayNameOf(const std::string& name) {
+    const auto pos = name.find(kLangFileSuffix);
+    return pos == std::string::npos ? std::string() : name.substr(0, pos);
+}
+
+bool MatchesLangPattern(const std::string& fileName) {
+    constexpr std::string_view suffix = "lang.txt";
+    return fileName.size() >= suffix.size() &&
+           EqualsAsciiNoCase(std::string_view(fileName).substr(fileName.size() - suffix.size()), suffix);
+}
+
+}  // namespace dw
