@@ -9,9 +9,11 @@ set(DW_PURE_SOURCES
   # engine
   engine/storedticks.cpp
   engine/driverows.cpp
+  engine/writecycle.cpp
   # app
   app/inifile.cpp
   app/settingsrules.cpp
+  app/links.cpp
   # i18n
   i18n/langfile.cpp
 )
@@ -28,14 +30,21 @@ set(DW_WIN_SOURCES
   ui/timer.cpp
   ui/dpi.cpp
   ui/images.cpp
+  ui/tray.cpp
+  ui/dialogs.cpp
   # about
   about/versioninfo.cpp
   # engine
   engine/drives.cpp
+  engine/keepawake.cpp
+  engine/editform.cpp
   # app
   app/identity.cpp
   app/main.cpp
+  app/settings.cpp
+  app/restart.cpp
   # i18n
+  i18n/language.cpp
 )
 
 # The process entry lives apart so that the Windows tests can link everything else.

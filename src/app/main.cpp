@@ -1,12 +1,25 @@
 #include "app/main.h"
 
+#include <shellapi.h>
 #include <shlobj.h>
+
+#include <algorithm>
 
 #include "app/identity.h"
 #include "app/ids.h"
+#include "app/links.h"
+#include "app/restart.h"
+#include "app/settings.h"
+#include "app/settingsrules.h"
+#include "base/winerror.h"
 #include "base/winstr.h"
 #include "engine/driverows.h"
 #include "engine/drives.h"
+#include "engine/editform.h"
+#include "engine/keepawake.h"
+#include "engine/storedticks.h"
+#include "engine/writecycle.h"
+#include "i18n/language.h"
 #include "ui/app.h"
 #include "ui/dpi.h"
 #include "ui/images.h"
@@ -22,6 +35,14 @@ constexpr int kClientHeight = 503;
 constexpr int kHintHeight = 70;
 constexpr int kPanelHeight = 84;
 constexpr int kDriveColumnWidth = 150;
+constexpr int kLabelMaxWidth = 215;
+constexpr UINT kTrayId = 1;
+constexpr wchar_t kRunKey[] = L"Run";
+constexpr wchar_t kCurrentVersionKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion";
+
+HICON AppIcon(int px) {
+    return static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1), IMAGE_ICON, px, px, LR_SHARED));
+}
 
 ui::FormParams MainFormParams() {
     ui::FormParams p;
@@ -29,9 +50,11 @@ ui::FormParams MainFormParams() {
     p.style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
     p.designWidth = kClientWidth;
     p.designHeight = kClientHeight;
-    p.icon = LoadIconW(GetModuleHandleW(nullptr), L"MAINICON");
+    p.icon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1));
     return p;
 }
+
+std::string Ellipsis(std::string_view word) { return Translate(word) + "..."; }
 
 }  // namespace
 
@@ -40,25 +63,54 @@ TAppForm::TAppForm()
       PanelHint(*this, ids::PanelHint, RGB(255, 255, 255)),
       Image1(*this, ids::Image1),
       LabelHintTitle(*this, ids::LabelHintTitle),
-      LabelHintText(*this, ids::LabelHintText),
+      LabelHintText(*this, ids::LabelHintText, SS_LEFT),
       CheckListBox1(*this, ids::CheckListBox1, LVS_NOSORTHEADER, LVS_EX_GRIDLINES),
       Panel1(*this, ids::Panel1),
       Label1(*this, ids::Label1, SS_RIGHT),
-      SpinEdit1(*this, ids::SpinEdit1Edit, ids::SpinEdit1, 10, 9999, 30),
+      SpinEdit1(*this, ids::SpinEdit1Edit, ids::SpinEdit1, kIntervalMin, kIntervalMax, kIntervalDefault),
       BitBtn1(*this, ids::BitBtn1),
       StatusBar1(*this, ids::StatusBar1),
+      Timer1(*this, kIntervalDefault * 1000, false),
       TimerRefreshDrives(*this, 1000, true),
+      TimerParam(*this, 100, false),
       MainMenu1(false),
       File1(true),
-      Exit2(*this, ids::Exit2, "Exit") {
+      Exit2(*this, ids::Exit2, "Exit"),
+      Options1(true),
+      Autostartatstartup1(*this, ids::Autostartatstartup1, "Auto Run at Startup"),
+      StartMinimized1(*this, ids::StartMinimized1, "Minimize at Startup"),
+      AutoDeleteTemporaryFile1(*this, ids::AutoDeleteTemporaryFile1, "Auto-Delete Temporary File"),
+      AutoHideTemporaryFile1(*this, ids::AutoHideTemporaryFile1, "Auto-Hide Temporary File"),
+      RefreshDeviceList1(*this, ids::RefreshDeviceList1, "Auto-Refresh Drive List"),
+      MinimizetoSystemTray1(*this, ids::MinimizetoSystemTray1, "Minimize to System Tray"),
+      ShowErrors1(*this, ids::ShowErrors1, "Show Errors"),
+      ResettoDefaults1(*this, ids::ResettoDefaults1, "Reset to Defaults"),
+      Help2(true),
+      Help3(*this, ids::Help3, "Online Help"),
+      UpdateNotifications1(*this, ids::UpdateNotifications1, "Update Notifications"),
+      Language2(*this, ids::Language2, "Language..."),
+      SendFeedback2(*this, ids::SendFeedback2, "Send Feedback..."),
+      About2(*this, ids::About2, "About..."),
+      PopupMenu1(true),
+      ShowWindow1(*this, ids::ShowWindow1, "Show Window"),
+      Help1(*this, ids::Help1, "Online Help"),
+      Language1(*this, ids::Language1, "Language..."),
+      SendFeedback1(*this, ids::SendFeedback1, "Send Feedback..."),
+      About1(*this, ids::About1, "About..."),
+      Exit1(*this, ids::Exit1, "Exit"),
+      PopupMenu2(true),
+      ChangeFileLocation1(*this, ids::ChangeFileLocation1, "Change File Location..."),
+      Openfolderlocation1(*this, ids::Openfolderlocation1, "Open Folder Location..."),
+      OpenFile1(*this, ids::OpenFile1, "Open File"),
+      SelectAll1(*this, ids::SelectAll1, "Select All"),
+      DeselectAll1(*this, ids::DeselectAll1, "Deselect All"),
+      TrayIcon1(Handle(), kTrayId, AppIcon(GetSystemMetrics(SM_CXSMICON))) {
     AppForm = this;
 
-    PanelHint.SetVisible(false);
-    Image1.SetVisible(false);
-    LabelHintTitle.SetVisible(false);
-    LabelHintText.SetVisible(false);
-    LabelHintTitle.SetBackground(RGB(255, 255, 255));
-    LabelHintText.SetBackground(RGB(255, 255, 255));
+    for (ui::Control* c : std::initializer_list<ui::Control*>{&PanelHint, &Image1, &LabelHintTitle, &LabelHintText})
+        c->SetVisible(false);
+    for (ui::Control* c : std::initializer_list<ui::Control*>{&Image1, &LabelHintTitle, &LabelHintText})
+        c->SetBackground(RGB(255, 255, 255));
     LabelHintTitle.SetFont(ui::FontSpec{L"Tahoma", 11, true});
     LabelHintTitle.SetText("HINT");
     LabelHintText.SetText("To access mapped network drives, run the program without administrator privileges.");
@@ -66,12 +118,26 @@ TAppForm::TAppForm()
     CheckListBox1.SetFont(ui::FontSpec{L"Tahoma", 16, false});
     CheckListBox1.AddColumn("Drive", kDriveColumnWidth);
     CheckListBox1.AddColumn("File Location", 300);
+    CheckListBox1.OnClick = [this] { CheckListBox1Click(); };
+    CheckListBox1.OnChange = [this] { CheckListBox1Change(); };
+    CheckListBox1.OnRightButtonDown = [this](int x, int y) { CheckListBox1MouseDown(x, y); };
 
+    Label1.SetFont(ui::FontSpec{L"Tahoma", 11, false, 8});  // 8 pt: 11 pixels at 96 DPI
     Label1.SetText("Disk Write Interval (sec):");
     BitBtn1.SetText("Start");
+    BitBtn1.OnClick = [this] { BitBtn1Click(); };
+    SpinEdit1.OnChange = [this] { SpinEdit1Change(); };
 
+    Timer1.OnTimer = [this] { Timer1Timer(); };
     TimerRefreshDrives.OnTimer = [this] { TimerRefreshDrivesTimer(); };
+    TimerParam.OnTimer = [this] { TimerParamTimer(); };
+
+    TrayIcon1.SetPopupMenu(&PopupMenu1);
+    TrayIcon1.OnClick = [this] { TrayIcon1Click(); };
+    OnShow = [this] { FormShow(); };
     OnClose = [this] { Exit1Click(); };
+    OnMinimize = [this] { ApplicationEvents1Minimize(); };
+    OnDpiChanged = [this] { FormAfterMonitorDpiChanged(); };
 
     BuildMenus();
     SetDesignClientSize(kClientWidth, kClientHeight, true);
@@ -81,43 +147,211 @@ TAppForm::TAppForm()
 TAppForm::~TAppForm() { AppForm = nullptr; }
 
 void TAppForm::BuildMenus() {
-    Exit2.OnClick = [this] { Exit1Click(); };
     File1.Add(Exit2);
     MainMenu1.AddSubMenu(File1, "File");
+
+    for (ui::MenuItem* item : {&Autostartatstartup1, &StartMinimized1}) Options1.Add(*item);
+    Options1.AddSeparator();
+    for (ui::MenuItem* item : {&AutoDeleteTemporaryFile1, &AutoHideTemporaryFile1}) Options1.Add(*item);
+    Options1.AddSeparator();
+    for (ui::MenuItem* item : {&RefreshDeviceList1, &MinimizetoSystemTray1, &ShowErrors1}) Options1.Add(*item);
+    Options1.AddSeparator();
+    Options1.Add(ResettoDefaults1);
+    MainMenu1.AddSubMenu(Options1, "Options");
+
+    Help2.Add(Help3);
+    Help2.AddSeparator();
+    Help2.Add(UpdateNotifications1);
+    Help2.AddSeparator();  // UpdateNotificationsBar
+    for (ui::MenuItem* item : {&Language2, &SendFeedback2, &About2}) Help2.Add(*item);
+    MainMenu1.AddSubMenu(Help2, "Help");
     MainMenu1.AttachTo(Handle());
+
+    PopupMenu1.Add(ShowWindow1);
+    PopupMenu1.AddSeparator();
+    for (ui::MenuItem* item : {&Help1, &Language1, &SendFeedback1, &About1}) PopupMenu1.Add(*item);
+    PopupMenu1.AddSeparator();
+    PopupMenu1.Add(Exit1);
+    Exit1.SetDefault(true);
+
+    for (ui::MenuItem* item : {&ChangeFileLocation1, &Openfolderlocation1, &OpenFile1}) PopupMenu2.Add(*item);
+    PopupMenu2.AddSeparator();
+    for (ui::MenuItem* item : {&SelectAll1, &DeselectAll1}) PopupMenu2.Add(*item);
+
+    // Initial states.
+    RefreshDeviceList1.SetChecked(true);
+    StartMinimized1.SetEnabled(false);
+    UpdateNotifications1.SetChecked(true);
+    UpdateNotifications1.SetEnabled(false);
+    for (ui::MenuItem* item : {&ChangeFileLocation1, &Openfolderlocation1, &OpenFile1}) item->SetEnabled(false);
+
+    // Handlers. The main menu's Help items and Exit click the matching tray-menu item.
+    Exit2.OnClick = [this] { Exit1.Click(); };
+    Help3.OnClick = [this] { Help1.Click(); };
+    Language2.OnClick = [this] { Language1.Click(); };
+    SendFeedback2.OnClick = [this] { SendFeedback1.Click(); };
+    About2.OnClick = [this] { About1.Click(); };
+    Autostartatstartup1.OnClick = [this] { Autostartatstartup1Click(); };
+    StartMinimized1.OnClick = [this] { StartMinimized1Click(); };
+    AutoDeleteTemporaryFile1.OnClick = [this] { AutoDeleteTemporaryFile1Click(); };
+    AutoHideTemporaryFile1.OnClick = [this] { AutoHideTemporaryFile1Click(); };
+    RefreshDeviceList1.OnClick = [this] { RefreshDeviceList1Click(); };
+    MinimizetoSystemTray1.OnClick = [this] { MinimizetoSystemTray1Click(); };
+    ShowErrors1.OnClick = [this] { ShowErrors1Click(); };
+    ResettoDefaults1.OnClick = [this] { ResettoDefaults1Click(); };
+    ShowWindow1.OnClick = [this] { ShowWindow1Click(); };
+    Help1.OnClick = [this] { Help1Click(); };
+    Exit1.OnClick = [this] { Exit1Click(); };
+    ChangeFileLocation1.OnClick = [this] { ChangeFileLocation1Click(); };
+    Openfolderlocation1.OnClick = [this] { Openfolderlocation1Click(); };
+    OpenFile1.OnClick = [this] { OpenFile1Click(); };
+    SelectAll1.OnClick = [this] { SelectAll1Click(); };
+    DeselectAll1.OnClick = [this] { DeselectAll1Click(); };
+    // Language1, SendFeedback1 and About1 open their dialogs, which the language, feedback and
+    // about modules add.
+
+    LoadPictures();
 }
+
+// ---- start-up ----
 
 void TAppForm::FormCreate() {
     // 1-3. Identity from the executable's own version block; the caption is not translated.
     gIdentity = ReadIdentity(ExePath(), ExePath());
     SetCaption(AppFullName());
 
-    // 4-5. Settings folder and store: opened with the settings store.
+    // 4-5. Settings folder and store.
+    SettingsDir = ChooseSettingsDir(ExeFolder(), AppCompany(), AppProduct());
+    SettingsIni.Open(SettingsDir + Widen(kSettingsFileName));
 
     // 6. The drive list, then pending messages once.
     GetDriveLetters();
     ui::ProcessMessages();
 
-    // 7-10. Stored ticks, interval and the options the write cycle reads: with the settings store.
+    // 7-8. Stored ticks and file locations; from now on clicks in the list store the ticks.
+    RegKayitliDiskleriCheckedYap();
+    TicksRestored = true;
+
+    // 9-10. Interval and the options the write cycle reads.
+    StartupSettings startup = ReadStartupSettings(SettingsIni.Store());
+    if (startup.interval && *startup.interval != SpinEdit1.Value()) SpinEdit1.SetValue(*startup.interval);
+    ReadOptionsBeforeLanguage();
 
     // 11. The first row becomes the selected row.
     if (CheckListBox1.RowCount() > 0) CheckListBox1.SelectRow(0);
 
-    // 12-16. Autostart, language, translated captions and the remaining options: with the
-    // language files and the option menus.
+    // 12. Autostart from the Run key.
+    ReadAutostartState();
+
+    // 13-15. Language, translated captions, and the interval label fitted to its width.
+    LoadLanguage(SettingsIni.ReadString(kSectionSettings, kKeyLanguageFile, ""));
+    TranslateCaptions();
+    ShrinkToMaximumFontSize(Label1, ScaleDimension(kLabelMaxWidth));
+
+    // 16. Options read after the language.
+    ReadOptionsAfterLanguage();
 
     // 17. The hint picture at the current resolution.
     HighDPIImageYukle();
 
     // 18. Administrators do not see mapped network drives: tell them why.
-    if (IsUserAnAdmin()) {
-        PanelHint.SetVisible(true);
-        Image1.SetVisible(true);
-        LabelHintTitle.SetVisible(true);
-        LabelHintText.SetVisible(true);
-        Layout();
+    if (IsUserAnAdmin()) ShowHintPanel();
+    Layout();
+}
+
+void TAppForm::ReadOptionsBeforeLanguage() {
+    StartupSettings s = ReadStartupSettings(SettingsIni.Store());
+    AutoHideTemporaryFile1.SetChecked(s.hidden);
+    AutoDeleteTemporaryFile1.SetChecked(s.autoDelete);
+    AutoHideTemporaryFile1.SetEnabled(s.autoHideEnabled);
+    ShowErrors1.SetChecked(s.showErrors);
+}
+
+void TAppForm::ReadOptionsAfterLanguage() {
+    StartupSettings s = ReadStartupSettings(SettingsIni.Store());
+    RefreshDeviceList1.SetChecked(s.refreshDrives);
+    TimerRefreshDrives.SetEnabled(s.refreshDrives);
+    MinimizetoSystemTray1.SetChecked(s.minimizeToTray);
+    StartMinimized1.SetChecked(s.minimizeStartup);
+}
+
+void TAppForm::ReadAutostartState() {
+    RegOpenKeyExW(HKEY_CURRENT_USER, kCurrentVersionKey, 0, KEY_READ | KEY_WRITE, currentVersionKey_.put());
+    bool on = false;
+    if (currentVersionKey_) {
+        DWORD type = 0, size = 0;
+        std::wstring name = Widen(AppFullName());
+        LSTATUS status = RegGetValueW(currentVersionKey_.get(), kRunKey, name.c_str(), RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ,
+                                      &type, nullptr, &size);
+        on = status == ERROR_SUCCESS && size > sizeof(wchar_t);  // present and not empty
+    }
+    Autostartatstartup1.SetChecked(on);
+    StartMinimized1.SetEnabled(on);
+}
+
+void TAppForm::TranslateCaptions() {
+    CheckListBox1.SetColumnCaption(0, Translate("Drive"));
+    CheckListBox1.SetColumnCaption(1, Translate("File Location"));
+    ChangeFileLocation1.SetCaption(Translate("Change File Location..."));
+    Label1.SetText(Translate("Disk Write Interval (sec):"));
+    MainMenu1.SetSubMenuCaption(0, Translate("File"));
+    MainMenu1.SetSubMenuCaption(1, Translate("Options"));
+    MainMenu1.SetSubMenuCaption(2, Translate("Help"));
+    Autostartatstartup1.SetCaption(Translate("Auto Run at Startup"));
+    RefreshDeviceList1.SetCaption(Translate("Auto-Refresh Drive List"));
+    AutoDeleteTemporaryFile1.SetCaption(Translate("Auto-Delete Temporary File"));
+    AutoHideTemporaryFile1.SetCaption(Translate("Auto-Hide Temporary File"));
+    MinimizetoSystemTray1.SetCaption(Translate("Minimize to System Tray"));
+    ShowErrors1.SetCaption(Translate("Show Errors"));
+    StartMinimized1.SetCaption(Translate("Minimize at Startup"));
+    ResettoDefaults1.SetCaption(Translate("Reset to Defaults"));
+    BitBtn1.SetText(Translate("Start"));
+    UpdateNotifications1.SetCaption(Translate("Update Notifications"));
+    for (ui::MenuItem* item : {&Language1, &Language2}) item->SetCaption(Ellipsis("Language"));
+    for (ui::MenuItem* item : {&SendFeedback1, &SendFeedback2}) item->SetCaption(Ellipsis("Send Feedback"));
+    for (ui::MenuItem* item : {&About1, &About2}) item->SetCaption(Ellipsis("About"));
+    for (ui::MenuItem* item : {&Help1, &Help3}) item->SetCaption(Translate("Online Help"));
+    for (ui::MenuItem* item : {&Exit1, &Exit2}) item->SetCaption(Translate("Exit"));
+    ShowWindow1.SetCaption(Translate("Show Window"));
+    OpenFile1.SetCaption(Translate("Open File"));
+    Openfolderlocation1.SetCaption(Translate("Open Folder Location..."));
+    SelectAll1.SetCaption(Translate("Select All"));
+    DeselectAll1.SetCaption(Translate("Deselect All"));
+    LabelHintTitle.SetText(Translate("HINT"));
+    LabelHintText.SetText(Translate("To access mapped network drives, run the program without administrator privileges."));
+    DrawMenuBar(Handle());
+}
+
+void TAppForm::ShowHintPanel() {
+    for (ui::Control* c : std::initializer_list<ui::Control*>{&PanelHint, &Image1, &LabelHintTitle, &LabelHintText})
+        c->SetVisible(true);
+}
+
+void TAppForm::FormShow() {
+    Layout();  // the status bar stays at the bottom edge, below the bottom panel
+    if (!CommandLineHandled) TimerParam.SetEnabled(true);
+}
+
+void TAppForm::TimerParamTimer() {
+    TimerParam.SetEnabled(false);
+    CommandLineHandled = true;
+    int argc = 0;
+    LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+    bool autoStart = argv && argc > 1 && IsAutoSwitch(Narrow(argv[1]));
+    if (argv) LocalFree(argv);
+    if (!autoStart) return;
+    // Runs without a first cycle: the first write comes one interval later.
+    SetRunning(true);
+    Timer1.SetEnabled(true);
+    if (StartMinimized1.Checked()) {
+        if (MinimizetoSystemTray1.Checked())
+            SistemTepsisineKucult();
+        else
+            ShowWindow(Handle(), SW_MINIMIZE);
     }
 }
+
+// ---- drive list ----
 
 void TAppForm::GetDriveLetters() {
     std::string rowLetters;
@@ -154,10 +388,317 @@ void TAppForm::GetDriveLetters() {
 
 void TAppForm::TimerRefreshDrivesTimer() {
     GetDriveLetters();
-    // The stored ticks and file locations are applied again here by the settings store.
+    RegKayitliDiskleriCheckedYap();
 }
 
-int TAppForm::ScaleDimension(int x) const { return MulDiv(x, ui::ScreenDpi(), Dpi()); }
+void TAppForm::RegKayitliDiskleriCheckedYap() {
+    std::vector<DriveRow> rows;
+    for (int i = 0; i < CheckListBox1.RowCount(); ++i)
+        rows.push_back(DriveRow{CheckListBox1.RowText(i, 0), CheckListBox1.RowText(i, 1), CheckListBox1.Checked(i)});
+    std::vector<DriveRow> wanted = rows;
+    ApplyStoredTicks(wanted, SettingsIni.Store());
+    ui::ListUpdate update(CheckListBox1);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        int row = static_cast<int>(i);
+        if (wanted[i].ticked != rows[i].ticked) CheckListBox1.SetChecked(row, wanted[i].ticked);
+        if (wanted[i].path != rows[i].path) CheckListBox1.SetRowText(row, 1, wanted[i].path);
+    }
+}
+
+void TAppForm::CheckListBox1Click() {
+    if (!TicksRestored) return;
+    std::string letters;
+    for (int i = 0; i < CheckListBox1.RowCount(); ++i)
+        if (CheckListBox1.Checked(i)) letters += CheckListBox1.RowText(i, 0).substr(0, 1);
+    SettingsIni.WriteString(kSectionSettings, kKeyDrive, letters);
+    SettingsIni.Flush();
+}
+
+void TAppForm::CheckListBox1Change() {
+    bool selected = CheckListBox1.SelectedRow() >= 0;
+    for (ui::MenuItem* item : {&ChangeFileLocation1, &Openfolderlocation1, &OpenFile1}) item->SetEnabled(selected);
+}
+
+void TAppForm::CheckListBox1MouseDown(int, int) { PopupRowIndex = CheckListBox1.FocusedRow(); }
+
+void TAppForm::PopupListMenu(int screenX, int screenY) {
+    if (screenX == -1 && screenY == -1) {
+        // Opened from the keyboard: show the menu at the selected row, or at the list's corner.
+        RECT r{};
+        int row = CheckListBox1.SelectedRow();
+        if (row < 0 || !ListView_GetItemRect(CheckListBox1.Handle(), row, &r, LVIR_LABEL))
+            GetClientRect(CheckListBox1.Handle(), &r);
+        POINT pt{r.left + Scale(8), r.bottom};
+        ClientToScreen(CheckListBox1.Handle(), &pt);
+        screenX = pt.x;
+        screenY = pt.y;
+        PopupRowIndex = CheckListBox1.FocusedRow();
+    }
+    PopupMenu2.Popup(Handle(), screenX, screenY);
+}
+
+// ---- write cycle ----
+
+bool TAppForm::IsStopCaption() const { return BitBtn1.Text() == Translate("STOP"); }
+
+void TAppForm::SetRunning(bool running) {
+    BitBtn1.SetText(Translate(running ? "STOP" : "Start"));
+    BitBtn1.SetFont(ui::FontSpec{L"Tahoma", 11, running});
+    BitBtn1.SetIcon(running ? runningIcon_.get() : nullptr);
+}
+
+void TAppForm::BitBtn1Click() {
+    if (Timer1.Enabled()) {
+        SetRunning(false);
+        Timer1.SetEnabled(false);
+        StatusBar1.SetText("");
+        return;
+    }
+    bool anyTicked = false;
+    for (int i = 0; i < CheckListBox1.RowCount(); ++i) anyTicked = anyTicked || CheckListBox1.Checked(i);
+    if (!anyTicked) {
+        MessageBeep(MB_OK);
+        return;
+    }
+    SetRunning(true);
+    Timer1.SetEnabled(false);
+    Timer1Timer();
+    Timer1.SetInterval(static_cast<UINT>(SpinEdit1.Value()) * 1000u);
+    // A Stop pressed while the first cycle served messages wins.
+    if (IsStopCaption()) Timer1.SetEnabled(true);
+}
+
+void TAppForm::Timer1Timer() {
+    const std::string stamp = LocalStamp();
+    const std::string content = ToAnsi(stamp + "\r\n");
+    StatusBar1.SetText(stamp);
+    auto translate = [](std::string_view text) { return Translate(text); };
+    // Rows and options are read anew at every step: messages are served between drives.
+    for (int i = 0; i < CheckListBox1.RowCount(); ++i) {
+        if (!CheckListBox1.Checked(i)) continue;
+        std::string path;
+        try {
+            path = CheckListBox1.RowText(i, 1);
+            if (IsDefaultFolder(path, AppCompany())) CreateDirectoryW(Widen(FolderPart(path)).c_str(), nullptr);
+            SetFileNormal(path);
+            WriteKeepAwakeFile(path, content);
+            ui::ProcessMessages();
+            if (FileExists(path)) {
+                switch (AfterWriteAction(AutoDeleteTemporaryFile1.Checked(), AutoHideTemporaryFile1.Checked())) {
+                case AfterWrite::Delete: DeleteFileW(Widen(path).c_str()); break;
+                case AfterWrite::HideSystem: SetFileHiddenSystem(path); break;
+                case AfterWrite::Normal: SetFileNormal(path); break;
+                }
+            } else if (ShowErrors1.Checked()) {
+                ui::MessageBox(Handle(), CycleMessage(CycleFailure::FileMissing, path, HasAdminRights(), translate),
+                               Translate("ERROR"), MB_OK | MB_ICONERROR);
+            }
+        } catch (const std::exception&) {
+            if (ShowErrors1.Checked())
+                ui::MessageBox(Handle(), CycleMessage(CycleFailure::WriteFailed, path, HasAdminRights(), translate),
+                               Translate("ERROR"), MB_OK | MB_ICONERROR);
+        }
+    }
+}
+
+void TAppForm::SpinEdit1Change() {
+    int value = SpinEdit1.Value();
+    Timer1.SetInterval(static_cast<UINT>(value) * 1000u);
+    SettingsIni.WriteInteger(kSectionSettings, kKeyInterval, value);
+    SettingsIni.Flush();
+}
+
+// ---- options ----
+
+void TAppForm::ToggleFlag(ui::MenuItem& item, std::string_view key) {
+    item.SetChecked(!item.Checked());
+    SettingsIni.WriteString(kSectionSettings, key, FlagText(item.Checked()));
+    SettingsIni.Flush();
+}
+
+void TAppForm::StartMinimized1Click() { ToggleFlag(StartMinimized1, kKeyMinimizeStartup); }
+void TAppForm::AutoHideTemporaryFile1Click() { ToggleFlag(AutoHideTemporaryFile1, kKeyHidden); }
+void TAppForm::MinimizetoSystemTray1Click() { ToggleFlag(MinimizetoSystemTray1, kKeyMinimizeToSystemTray); }
+void TAppForm::ShowErrors1Click() { ToggleFlag(ShowErrors1, kKeyShowErrors); }
+
+void TAppForm::RefreshDeviceList1Click() {
+    ToggleFlag(RefreshDeviceList1, kKeyRefreshDrives);
+    TimerRefreshDrives.SetEnabled(RefreshDeviceList1.Checked());
+}
+
+void TAppForm::AutoDeleteTemporaryFile1Click() {
+    if (AutoDeleteTemporaryFile1.Checked()) {
+        AutoDeleteTemporaryFile1.SetChecked(false);
+        SettingsIni.WriteString(kSectionSettings, kKeyAutoDelete, kOff);
+        AutoHideTemporaryFile1.SetEnabled(true);
+    } else {
+        AutoDeleteTemporaryFile1.SetChecked(true);
+        SettingsIni.WriteString(kSectionSettings, kKeyAutoDelete, kOn);
+        SettingsIni.WriteString(kSectionSettings, kKeyHidden, kOff);
+        AutoHideTemporaryFile1.SetChecked(false);
+        AutoHideTemporaryFile1.SetEnabled(false);
+    }
+    SettingsIni.Flush();
+}
+
+void TAppForm::Autostartatstartup1Click() {
+    std::wstring name = Widen(AppFullName());
+    if (Autostartatstartup1.Checked()) {
+        Autostartatstartup1.SetChecked(false);
+        if (currentVersionKey_) RegDeleteKeyValueW(currentVersionKey_.get(), kRunKey, name.c_str());  // unreported
+        if (StartMinimized1.Checked()) StartMinimized1.Click();
+        StartMinimized1.SetEnabled(false);
+        return;
+    }
+    Autostartatstartup1.SetChecked(true);
+    StartMinimized1.SetEnabled(true);
+    std::wstring command = Widen(AutostartCommand(Narrow(ExePath())));
+    HKEY parent = currentVersionKey_ ? currentVersionKey_.get() : HKEY_CURRENT_USER;
+    std::wstring sub = currentVersionKey_ ? std::wstring(kRunKey) : std::wstring(kCurrentVersionKey) + L"\\" + kRunKey;
+    LSTATUS status = RegSetKeyValueW(parent, sub.c_str(), name.c_str(), REG_SZ, command.c_str(),
+                                     static_cast<DWORD>((command.size() + 1) * sizeof(wchar_t)));
+    if (status != ERROR_SUCCESS) throw Win32Error(static_cast<DWORD>(status), "Auto Run at Startup");
+}
+
+void TAppForm::ResettoDefaults1Click() {
+    if (!ConfirmRestart(Handle())) return;
+    if (Autostartatstartup1.Checked()) Autostartatstartup1.Click();
+    SettingsIni.StopWriting();
+    DeleteFileW(SettingsIni.Path().c_str());
+    ui::ProcessMessages();
+    RestartApplication(Handle());
+}
+
+void TAppForm::SetLanguageFile(const std::string& filename) {
+    SettingsIni.WriteString(kSectionSettings, kKeyLanguageFile, filename);
+    SettingsIni.Flush();
+}
+
+// ---- tray ----
+
+void TAppForm::SistemTepsisineKucult() {
+    goingToTray_ = true;
+    if (!IsIconic(Handle())) ShowWindow(Handle(), SW_MINIMIZE);
+    ShowWindow(Handle(), SW_HIDE);
+    goingToTray_ = false;
+    TrayIcon1.SetHint(AppFullName());
+    TrayIcon1.SetVisible(true);
+}
+
+void TAppForm::ShowWindow1Click() {
+    ShowWindow(Handle(), SW_RESTORE);
+    ShowWindow(Handle(), SW_SHOWNORMAL);
+    SetForegroundWindow(Handle());
+    TrayIcon1.SetVisible(false);
+}
+
+void TAppForm::TrayIcon1Click() { ShowWindow1.Click(); }
+
+void TAppForm::ApplicationEvents1Minimize() {
+    if (goingToTray_) return;
+    if (MinimizetoSystemTray1.Checked()) SistemTepsisineKucult();
+}
+
+// ---- help and exit ----
+
+void TAppForm::Help1Click() {
+    std::string address = HelpAddress(AppProduct(), DW_SERVICE_HOST);
+    ShellExecuteW(GetDesktopWindow(), L"open", Widen(address).c_str(), nullptr, nullptr, SW_SHOWNORMAL);  // errors ignored
+}
+
+void TAppForm::Exit1Click() {
+    // Nothing is saved at exit: every setting reached the disk when it changed.
+    TrayIcon1.SetVisible(false);
+    ui::Application::Terminate();
+}
+
+// ---- context menu of the drive list ----
+
+void TAppForm::ChangeFileLocation1Click() {
+    int row = CheckListBox1.SelectedRow();
+    if (row < 0) return;
+    TFormEdit dialog(Handle());
+    dialog.Edit1.SetText(CheckListBox1.RowText(row, 0));
+    dialog.Edit2.SetText(CheckListBox1.RowText(row, 1));
+    dialog.ShowModal(Handle());
+}
+
+void TAppForm::OpenFile1Click() {
+    if (PopupRowIndex < 0 || PopupRowIndex >= CheckListBox1.RowCount()) return;
+    std::string path = CheckListBox1.RowText(PopupRowIndex, 1);
+    if (FileExists(path)) {
+        ShellExecuteW(Handle(), nullptr, L"notepad.exe", Widen(path).c_str(), nullptr, SW_SHOWNORMAL);
+    } else {
+        ui::MessageBox(Handle(), Translate("File not found!") + "\r\r" + path, Translate("Open File"),
+                       MB_OK | MB_ICONERROR);
+    }
+}
+
+void TAppForm::Openfolderlocation1Click() {
+    if (PopupRowIndex < 0 || PopupRowIndex >= CheckListBox1.RowCount()) return;
+    std::string path = CheckListBox1.RowText(PopupRowIndex, 1);
+    if (FileExists(path)) {
+        std::wstring parameters = L"/select, \"" + Widen(path) + L"\"";
+        ShellExecuteW(Handle(), L"OPEN", L"explorer.exe", parameters.c_str(), nullptr, SW_SHOWNORMAL);
+    } else if (FolderExists(FolderPart(path))) {
+        ShellExecuteW(Handle(), L"explore", Widen(FolderPart(path)).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    } else {
+        MessageBeep(MB_OK);
+    }
+}
+
+void TAppForm::SelectAll1Click() {
+    {
+        ui::ListUpdate update(CheckListBox1);
+        for (int i = 0; i < CheckListBox1.RowCount(); ++i) CheckListBox1.SetChecked(i, true);
+    }
+    CheckListBox1Click();
+}
+
+void TAppForm::DeselectAll1Click() {
+    {
+        ui::ListUpdate update(CheckListBox1);
+        for (int i = 0; i < CheckListBox1.RowCount(); ++i) CheckListBox1.SetChecked(i, false);
+    }
+    CheckListBox1Click();
+}
+
+// ---- resolution ----
+
+int TAppForm::ScaleDimension(int x) const {
+    // The form is designed at 96 pixels per inch.
+    return MulDiv(x, ui::ScreenDpi(), 96);
+}
+
+void TAppForm::ShrinkToMaximumFontSize(ui::Label& label, int maxWidth) {
+    ui::FontSpec spec = label.Font();
+    if (spec.points <= 0) spec.points = MulDiv(spec.height, 72, 96);
+    label.SetFont(spec);
+    for (int steps = 0; label.TextExtent().cx > maxWidth && spec.points > 1 && steps < 10001; ++steps) {
+        --spec.points;
+        label.SetFont(spec);
+    }
+}
+
+void TAppForm::LoadPictures() {
+    int px = Scale(16);
+    auto bitmap = [&](const wchar_t* name) {
+        dw::UniqueIcon icon = ui::LoadIconAtSize(name, px);
+        auto& slot = menuBitmaps_[name];
+        slot = ui::IconToBitmap(icon.get(), px);
+        return slot.get();
+    };
+    HBITMAP about = bitmap(L"ABOUT"), help = bitmap(L"HELPPIC"), exit = bitmap(L"EXIT"), feedback = bitmap(L"FEEDBACK"),
+            flag = bitmap(L"FLAG"), folder = bitmap(L"FOLDER48");
+    for (ui::MenuItem* item : {&About1, &About2}) item->SetBitmap(about);
+    for (ui::MenuItem* item : {&Help1, &Help3}) item->SetBitmap(help);
+    for (ui::MenuItem* item : {&Exit1, &Exit2}) item->SetBitmap(exit);
+    for (ui::MenuItem* item : {&SendFeedback1, &SendFeedback2}) item->SetBitmap(feedback);
+    for (ui::MenuItem* item : {&Language1, &Language2}) item->SetBitmap(flag);
+    ChangeFileLocation1.SetBitmap(folder);
+    runningIcon_ = ui::LoadIconAtSize(L"SIGNRIGHT", px);
+    if (Timer1.Enabled() || IsStopCaption()) BitBtn1.SetIcon(runningIcon_.get());
+}
 
 void TAppForm::HighDPIImageYukle() {
     Image1.SetBitmap(nullptr);
@@ -167,10 +708,13 @@ void TAppForm::HighDPIImageYukle() {
     Image1.SetBitmap(hintBitmap_.get());
 }
 
-void TAppForm::Exit1Click() {
-    // Nothing is saved at exit: every setting reached the disk when it changed.
-    ui::Application::Terminate();
+void TAppForm::FormAfterMonitorDpiChanged() {
+    HighDPIImageYukle();
+    LoadPictures();
+    Layout();
 }
+
+// ---- layout and messages ----
 
 void TAppForm::FitListColumns() {
     RECT rc{};
@@ -197,24 +741,35 @@ void TAppForm::Layout() {
     CheckListBox1.Place(0, top, client.cx, std::max(panelTop - top, 0));
     Panel1.Place(0, panelTop, client.cx, kPanelHeight);
     // Interval label and spin edit on one line, centred; the Start button below them.
-    int rowWidth = 215 + 8 + 80;
+    int rowWidth = kLabelMaxWidth + 8 + 80;
     int left = (client.cx - rowWidth) / 2;
-    Label1.Place(left, panelTop + 14, 215, 18);
-    SpinEdit1.PlaceSpin(left + 223, panelTop + 10, 80, 23);
+    Label1.Place(left, panelTop + 14, kLabelMaxWidth, 20);
+    SpinEdit1.PlaceSpin(left + kLabelMaxWidth + 8, panelTop + 10, 80, 23);
     BitBtn1.Place((client.cx - 160) / 2, panelTop + 42, 160, 32);
     FitListColumns();
 }
 
 LRESULT TAppForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
-    if (msg == WM_DESTROY) {
+    if (TrayIcon1.HandleMessage(msg, wp, lp)) return 0;
+    switch (msg) {
+    case WM_DESTROY:
+        TrayIcon1.SetVisible(false);
         ui::Application::Terminate();
         return 0;
-    }
-    if (msg == WM_GETMINMAXINFO) {
+    case WM_GETMINMAXINFO: {
         auto* info = reinterpret_cast<MINMAXINFO*>(lp);
         info->ptMinTrackSize.x = Scale(420);
         info->ptMinTrackSize.y = Scale(320);
         return 0;
+    }
+    case WM_CONTEXTMENU:
+        if (reinterpret_cast<HWND>(wp) == CheckListBox1.Handle()) {
+            PopupListMenu(static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp)));
+            return 0;
+        }
+        break;
+    default:
+        break;
     }
     return ui::Form::HandleMessage(msg, wp, lp);
 }

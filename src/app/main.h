@@ -3,13 +3,15 @@
 
 #include <windows.h>
 
-#include <memory>
+#include <map>
 #include <string>
 
+#include "base/handle.h"
 #include "ui/controls.h"
 #include "ui/form.h"
 #include "ui/menu.h"
 #include "ui/timer.h"
+#include "ui/tray.h"
 
 class TAppForm : public ui::Form {
 public:
@@ -18,17 +20,57 @@ public:
 
     // Start-up, in its fixed order.
     void FormCreate();
+    void FormShow();
 
     // Drive list.
     void GetDriveLetters();
     void TimerRefreshDrivesTimer();
+    void RegKayitliDiskleriCheckedYap();
+    void CheckListBox1Click();
+    void CheckListBox1Change();
+    void CheckListBox1MouseDown(int x, int y);
 
-    // Picture of the hint panel at the current resolution.
-    void HighDPIImageYukle();
-    int ScaleDimension(int x) const;
+    // Write cycle.
+    void BitBtn1Click();
+    void Timer1Timer();
+    void SpinEdit1Change();
 
-    // Exit.
+    // Options.
+    void Autostartatstartup1Click();
+    void StartMinimized1Click();
+    void AutoDeleteTemporaryFile1Click();
+    void AutoHideTemporaryFile1Click();
+    void RefreshDeviceList1Click();
+    void MinimizetoSystemTray1Click();
+    void ShowErrors1Click();
+    void ResettoDefaults1Click();
+
+    // Tray and command line.
+    void SistemTepsisineKucult();
+    void ShowWindow1Click();
+    void TrayIcon1Click();
+    void ApplicationEvents1Minimize();
+    void TimerParamTimer();
+
+    // Help, dialogs, exit.
+    void Help1Click();
     void Exit1Click();
+
+    // Context menu of the drive list.
+    void ChangeFileLocation1Click();
+    void OpenFile1Click();
+    void Openfolderlocation1Click();
+    void SelectAll1Click();
+    void DeselectAll1Click();
+
+    // Language choice made by the language dialog; takes effect at the next start.
+    void SetLanguageFile(const std::string& filename);
+
+    // High resolutions.
+    int ScaleDimension(int x) const;
+    void ShrinkToMaximumFontSize(ui::Label& label, int maxWidth);
+    void HighDPIImageYukle();
+    void FormAfterMonitorDpiChanged();
 
     ui::Panel PanelHint;
     ui::Image Image1;
@@ -41,11 +83,52 @@ public:
     ui::Button BitBtn1;
     ui::StatusBar StatusBar1;
 
+    ui::Timer Timer1;
     ui::Timer TimerRefreshDrives;
+    ui::Timer TimerParam;
 
+    // Main menu.
     ui::Menu MainMenu1;
     ui::Menu File1;
     ui::MenuItem Exit2;
+    ui::Menu Options1;
+    ui::MenuItem Autostartatstartup1;
+    ui::MenuItem StartMinimized1;
+    ui::MenuItem AutoDeleteTemporaryFile1;
+    ui::MenuItem AutoHideTemporaryFile1;
+    ui::MenuItem RefreshDeviceList1;
+    ui::MenuItem MinimizetoSystemTray1;
+    ui::MenuItem ShowErrors1;
+    ui::MenuItem ResettoDefaults1;
+    ui::Menu Help2;
+    ui::MenuItem Help3;
+    ui::MenuItem UpdateNotifications1;
+    ui::MenuItem Language2;
+    ui::MenuItem SendFeedback2;
+    ui::MenuItem About2;
+
+    // Tray menu.
+    ui::Menu PopupMenu1;
+    ui::MenuItem ShowWindow1;
+    ui::MenuItem Help1;
+    ui::MenuItem Language1;
+    ui::MenuItem SendFeedback1;
+    ui::MenuItem About1;
+    ui::MenuItem Exit1;
+
+    // Context menu of the drive list.
+    ui::Menu PopupMenu2;
+    ui::MenuItem ChangeFileLocation1;
+    ui::MenuItem Openfolderlocation1;
+    ui::MenuItem OpenFile1;
+    ui::MenuItem SelectAll1;
+    ui::MenuItem DeselectAll1;
+
+    ui::TrayIcon TrayIcon1;
+
+    bool TicksRestored = false;
+    int PopupRowIndex = 0;  // -1: no row had the focus at the last right click
+    bool CommandLineHandled = false;
 
 protected:
     LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
@@ -53,9 +136,23 @@ protected:
 
 private:
     void BuildMenus();
+    void TranslateCaptions();
+    void ReadOptionsBeforeLanguage();
+    void ReadOptionsAfterLanguage();
+    void ReadAutostartState();
+    void ToggleFlag(ui::MenuItem& item, std::string_view key);
+    void SetRunning(bool running);
+    void ShowHintPanel();
+    void LoadPictures();
     void FitListColumns();
+    void PopupListMenu(int screenX, int screenY);
+    bool IsStopCaption() const;
 
+    dw::UniqueKey currentVersionKey_;  // HKCU\...\CurrentVersion, open for the whole run
     dw::UniqueBitmap hintBitmap_;
+    dw::UniqueIcon runningIcon_;
+    std::map<std::wstring, dw::UniqueBitmap> menuBitmaps_;
+    bool goingToTray_ = false;
 };
 
 // The one main window of the process.

@@ -1,7 +1,10 @@
 // Rows of the drive list and the rules that keep them in line with the system's drives.
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace dw {
@@ -36,5 +39,14 @@ std::string TickedLetters(const std::vector<DriveRow>& rows);
 // occurs in `tickedBefore`.
 std::vector<DriveRow> BuildRows(const std::vector<ReadyDrive>& drives, const std::string& tickedBefore,
                                 const std::string& company);
+
+// Brings the rows in line with the drives that are ready now. `readyLetters` are the ready drives'
+// letters in the system's order. When they equal the rows' letters exactly (order included), the
+// rows stay as they are: nullopt, and `readyDrives` is not called (no label is read). Otherwise
+// `readyDrives` is asked once for the ready drives with their labels, and the result is
+// BuildRows of them, ticked where a row of the same letter was ticked.
+std::optional<std::vector<DriveRow>> ReconcileRows(const std::vector<DriveRow>& rows, std::string_view readyLetters,
+                                                   const std::function<std::vector<ReadyDrive>()>& readyDrives,
+                                                   const std::string& company);
 
 }  // namespace dw

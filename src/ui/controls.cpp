@@ -67,14 +67,21 @@ SIZE Label::TextExtent() const {
     return size;
 }
 
-Panel::Panel(Form& owner, int id, COLORREF color) : Control(owner, id), color_(color) {
+Panel::Panel(Form& owner, int id, COLORREF color) : Control(owner, id) {
     Create(L"STATIC", WS_VISIBLE);
+    SetBackground(color);
 }
 
 Image::Image(Form& owner, int id) : Control(owner, id) { Create(L"STATIC", WS_VISIBLE | SS_BITMAP | SS_CENTERIMAGE); }
 
 void Image::SetBitmap(HBITMAP bitmap) {
     SendMessageW(hwnd_, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap));
+}
+
+// ---- Edit ----
+
+Edit::Edit(Form& owner, int id, bool readOnly) : Control(owner, id) {
+    Create(L"EDIT", WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL | (readOnly ? ES_READONLY : 0u), WS_EX_CLIENTEDGE);
 }
 
 // ---- Button ----
@@ -101,7 +108,9 @@ ListView::ListView(Form& owner, int id, DWORD extraStyle, DWORD extendedStyle) :
                                                  extendedStyle);
     owner_.OnNotifyId(id, [this](NMHDR* hdr) { return HandleNotify(hdr); });
     owner_.OnCommandId(id, [this](int code) {
-        if (code == kDeferredClickCode && OnClick) OnClick();
+        if (code != kDeferredClickCode) return;
+        clickPending_ = false;
+        if (OnClick) OnClick();
     });
     SetWindowSubclass(hwnd_, SubclassProc, 1, reinterpret_cast<DWORD_PTR>(this));
 }
@@ -120,17 +129,14 @@ LRESULT ListView::HandleNotify(NMHDR* hdr) {
     switch (hdr->code) {
     case NM_CLICK:
     case NM_DBLCLK:
-        // The tick of a clicked box changes after this notification; serve the click once the
-        // change has been made.
-        if (OnClick) PostMessageW(owner_.Handle(), WM_COMMAND, MAKEWPARAM(id_, kDeferredClickCode),
-                                  reinterpret_cast<LPARAM>(hwnd_));
+        PostClick();
         return 0;
     case LVN_ITEMCHANGED: {
         auto* nm = reinterpret_cast<NMLISTVIEW*>(hdr);
         if (nm->uChanged & LVIF_STATE) {
             bool tickChanged = ((nm->uNewState ^ nm->uOldState) & LVIS_STATEIMAGEMASK) != 0 &&
                                (nm->uOldState & LVIS_STATEIMAGEMASK) != 0;
-            if (tickChanged && !Updating() && OnTickChangedByUser) OnTickChangedByUser();
+            if (tickChanged && !Updating()) PostClick();
         }
         if (OnChange) OnChange();
         return 0;
@@ -138,6 +144,14 @@ LRESULT ListView::HandleNotify(NMHDR* hdr) {
     default:
         return 0;
     }
+}
+
+void ListView::PostClick() {
+    // The tick of a clicked box changes after NM_CLICK: the click is served once the change has
+    // been made, and a click that also changed a tick is served once.
+    if (clickPending_) return;
+    clickPending_ = true;
+    PostMessageW(owner_.Handle(), WM_COMMAND, MAKEWPARAM(id_, kDeferredClickCode), reinterpret_cast<LPARAM>(hwnd_));
 }
 
 void ListView::AddColumn(const std::string& caption, int designWidth) {

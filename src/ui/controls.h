@@ -34,6 +34,9 @@ public:
     const FontSpec& Font() const { return font_; }
     // Re-applies the font at the form's current DPI.
     virtual void ApplyFont();
+    // Background colour of static controls (CLR_INVALID: the dialog colour).
+    void SetBackground(COLORREF color) { background_ = color; }
+    COLORREF Background() const { return background_; }
 
 protected:
     void Create(const wchar_t* className, DWORD style, DWORD exStyle = 0, const std::wstring& text = L"");
@@ -42,6 +45,7 @@ protected:
     int id_;
     HWND hwnd_ = nullptr;
     FontSpec font_;
+    COLORREF background_ = CLR_INVALID;
 };
 
 class Label : public Control {
@@ -49,22 +53,12 @@ public:
     Label(Form& owner, int id, DWORD extraStyle = 0);
     // Width and height of the text in the label's font, in device pixels (single line).
     SIZE TextExtent() const;
-    // Sets the background colour (CLR_INVALID: the dialog colour).
-    void SetBackground(COLORREF color) { background_ = color; }
-    COLORREF Background() const { return background_; }
-
-private:
-    COLORREF background_ = CLR_INVALID;
 };
 
 // A plain rectangle that frames or colours a region; controls placed over it stay its siblings.
 class Panel : public Control {
 public:
     Panel(Form& owner, int id, COLORREF color = CLR_INVALID);
-    COLORREF Color() const { return color_; }
-
-private:
-    COLORREF color_;
 };
 
 // A static picture that shows a bitmap.
@@ -72,6 +66,11 @@ class Image : public Control {
 public:
     Image(Form& owner, int id);
     void SetBitmap(HBITMAP bitmap);  // the control does not take ownership
+};
+
+class Edit : public Control {
+public:
+    Edit(Form& owner, int id, bool readOnly);
 };
 
 class Button : public Control {
@@ -104,15 +103,18 @@ public:
     // True while the program itself changes rows (ticks set by code are not user clicks).
     bool Updating() const { return updating_ > 0; }
 
-    std::function<void()> OnClick;        // a click on a row or a tick box (after the tick changed)
-    std::function<void()> OnChange;       // any change of a row: selection, tick, text
-    std::function<void()> OnTickChangedByUser;  // the user changed a tick (mouse or keyboard)
+    // A click on a row or a tick box, or a tick the user changed with the keyboard; served after
+    // the tick has changed, once per user action.
+    std::function<void()> OnClick;
+    std::function<void()> OnChange;  // any change of a row: selection, tick, text
     std::function<void(int x, int y)> OnRightButtonDown;
 
 private:
     LRESULT HandleNotify(NMHDR* hdr);
     static LRESULT CALLBACK SubclassProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
+    void PostClick();
     int updating_ = 0;
+    bool clickPending_ = false;
     friend class ListUpdate;
 };
 

@@ -140,11 +140,8 @@ LRESULT Form::Dispatch(UINT msg, WPARAM wp, LPARAM lp) {
         break;
     case WM_CTLCOLORSTATIC: {
         COLORREF color = CLR_INVALID;
-        for (Control* c : controls_) {
-            if (c->Handle() != reinterpret_cast<HWND>(lp)) continue;
-            if (auto* label = dynamic_cast<Label*>(c)) color = label->Background();
-            if (auto* panel = dynamic_cast<Panel*>(c)) color = panel->Color();
-        }
+        for (Control* c : controls_)
+            if (c->Handle() == reinterpret_cast<HWND>(lp)) color = c->Background();
         if (color == CLR_INVALID) break;
         SetBkColor(reinterpret_cast<HDC>(wp), color);
         auto& brush = brushes_[color];
@@ -191,7 +188,7 @@ HFONT Form::Font(const FontSpec& spec) {
     auto it = fonts_.find(spec);
     if (it != fonts_.end()) return it->second.get();
     LOGFONTW lf{};
-    lf.lfHeight = -MulDiv(spec.height, dpi_, 96);
+    lf.lfHeight = spec.points > 0 ? -MulDiv(spec.points, dpi_, 72) : -MulDiv(spec.height, dpi_, 96);
     lf.lfWeight = spec.bold ? FW_BOLD : FW_NORMAL;
     lf.lfCharSet = DEFAULT_CHARSET;
     lf.lfQuality = CLEARTYPE_QUALITY;

@@ -22,8 +22,9 @@ struct FontSpec {
     std::wstring face = L"Tahoma";
     int height = 11;  // character height in design pixels
     bool bold = false;
+    int points = 0;   // when set, the size in points instead of `height`
     bool operator<(const FontSpec& o) const {
-        return std::tie(face, height, bold) < std::tie(o.face, o.height, o.bold);
+        return std::tie(face, height, bold, points) < std::tie(o.face, o.height, o.bold, o.points);
     }
 };
 

@@ -2,6 +2,10 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
 namespace ui {
 
 dw::UniqueIcon LoadIconAtSize(const wchar_t* name, int px) {
@@ -15,6 +19,39 @@ dw::UniqueIcon LoadIconAtSize(const wchar_t* name, int px) {
     return dw::UniqueIcon(icon);
 }
 
+namespace {
+
+// The icon drawn over a solid colour, as 32-bit BGRX pixels, top-down.
+std::vector<uint32_t> DrawOver(HICON icon, int px, COLORREF color) {
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+    bi.bmiHeader.biWidth = px;
+    bi.bmiHeader.biHeight = -px;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    std::vector<uint32_t> pixels;
+    if (!bitmap) return pixels;
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    HBRUSH brush = CreateSolidBrush(color);
+    RECT r{0, 0, px, px};
+    FillRect(dc, &r, brush);
+    DeleteObject(brush);
+    DrawIconEx(dc, 0, 0, icon, px, px, 0, nullptr, DI_NORMAL);
+    GdiFlush();
+    auto* p = static_cast<const uint32_t*>(bits);
+    pixels.assign(p, p + static_cast<size_t>(px) * px);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(bitmap);
+    return pixels;
+}
+
+}  // namespace
+
 dw::UniqueBitmap IconToBitmap(HICON icon, int px, COLORREF background) {
     if (!icon) return {};
     BITMAPINFO bi{};
@@ -25,21 +62,24 @@ dw::UniqueBitmap IconToBitmap(HICON icon, int px, COLORREF background) {
     bi.bmiHeader.biBitCount = 32;
     bi.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    HDC screen = GetDC(nullptr);
-    HBITMAP bitmap = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-    ReleaseDC(nullptr, screen);
+    HBITMAP bitmap = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
     if (!bitmap) return {};
-    HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, bitmap);
+    auto* out = static_cast<uint32_t*>(bits);
+
     if (background != CLR_INVALID) {
-        HBRUSH brush = CreateSolidBrush(background);
-        RECT r{0, 0, px, px};
-        FillRect(dc, &r, brush);
-        DeleteObject(brush);
+        std::vector<uint32_t> over = DrawOver(icon, px, background);
+        for (size_t i = 0; i < over.size(); ++i) out[i] = over[i] | 0xFF000000u;
+        return dw::UniqueBitmap(bitmap);
     }
-    DrawIconEx(dc, 0, 0, icon, px, px, 0, nullptr, DI_NORMAL);
-    SelectObject(dc, old);
-    DeleteDC(dc);
+    // Transparent: the alpha of every pixel follows from the icon drawn over black and over
+    // white (a = 255 - (white - black)); the colour over black is already premultiplied.
+    std::vector<uint32_t> black = DrawOver(icon, px, RGB(0, 0, 0));
+    std::vector<uint32_t> white = DrawOver(icon, px, RGB(255, 255, 255));
+    for (size_t i = 0; i < black.size() && i < white.size(); ++i) {
+        int diff = static_cast<int>(white[i] >> 8 & 0xFF) - static_cast<int>(black[i] >> 8 & 0xFF);
+        uint32_t alpha = static_cast<uint32_t>(255 - std::clamp(diff, 0, 255));
+        out[i] = (alpha << 24) | (black[i] & 0x00FFFFFFu);
+    }
     return dw::UniqueBitmap(bitmap);
 }
 

@@ -1,0 +1,66 @@
+// The settings file on disk: where it lives, loading, and flushing it safely.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "app/inifile.h"
+
+namespace dw {
+
+// The one settings store of the process over SettingsDir + "settings.ini". Every writer writes
+// its keys and then flushes once.
+class SettingsFile {
+public:
+    // Opens the store on `path`. A missing file gives an empty store; a file that cannot be loaded
+    // gives an empty store too, silently, and is replaced by the first flush.
+    void Open(const std::wstring& path);
+
+    std::string ReadString(std::string_view section, std::string_view key, std::string_view def) const {
+        return store_.ReadString(section, key, def);
+    }
+    int ReadInteger(std::string_view section, std::string_view key, int def) const {
+        return store_.ReadInteger(section, key, def);
+    }
+    bool ValueExists(std::string_view section, std::string_view key) const { return store_.ValueExists(section, key); }
+    void WriteString(std::string_view section, std::string_view key, std::string_view value) {
+        store_.WriteString(section, key, value);
+    }
+    void WriteInteger(std::string_view section, std::string_view key, int value) {
+        store_.WriteInteger(section, key, value);
+    }
+
+    // Writes the whole store to the file. The new text goes to a temporary file in the same folder
+    // first, which then replaces the old file in one step, so a crash never leaves a damaged file.
+    // Throws Win32Error on failure; the store keeps its contents either way. A settings file marked
+    // read-only is left alone (access denied).
+    void Flush();
+
+    // After this, Flush writes nothing (the file was deleted for a restart with defaults).
+    void StopWriting() { stopped_ = true; }
+
+    const IniStore& Store() const { return store_; }
+    const std::wstring& Path() const { return path_; }
+
+private:
+    IniStore store_;
+    std::wstring path_;
+    bool stopped_ = false;
+};
+
+// The settings folder (with trailing separator), chosen once at start-up.
+extern std::wstring SettingsDir;
+extern SettingsFile SettingsIni;
+
+// True when a probe file "chk.tmp" can be created in the folder.
+bool IsFolderWritable(const std::wstring& folder);
+
+// The program folder when writable, else the per-user application-data folder \ company \ product
+// (created when missing; failures show up at the first flush).
+std::wstring ChooseSettingsDir(const std::wstring& exeFolder, const std::string& company, const std::string& product);
+
+// Writes `text` (bytes) to `path` through a temporary file in the same folder and an atomic
+// replace; write-through and flushed. Throws Win32Error.
+void ReplaceFileContents(const std::wstring& path, std::string_view bytes);
+
+}  // namespace dw

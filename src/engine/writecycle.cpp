@@ -1,0 +1,34 @@
+#include "engine/writecycle.h"
+
+namespace dw {
+
+std::string StampText(const std::string& date, const std::string& time, bool midnight) {
+    return midnight ? date : date + " " + time;
+}
+
+std::string FolderPart(const std::string& path) {
+    size_t slash = path.find_last_of('\\');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+bool IsDefaultFolder(const std::string& path, const std::string& company) {
+    if (path.empty()) return false;
+    return FolderPart(path) == std::string(1, path[0]) + ":\\" + company;
+}
+
+AfterWrite AfterWriteAction(bool autoDelete, bool autoHide) {
+    if (autoDelete) return AfterWrite::Delete;
+    if (autoHide) return AfterWrite::HideSystem;
+    return AfterWrite::Normal;
+}
+
+std::string CycleMessage(CycleFailure failure, const std::string& path, bool adminRights,
+                         const std::function<std::string(std::string_view)>& translate) {
+    std::string text = translate("Cannot create file") + " \"" + path + "\". ";
+    if (failure == CycleFailure::FileMissing) return text + translate("File not found!");
+    text += translate("Access is denied.");
+    if (!adminRights) text += "\r" + translate("Try to run as Administrator.");
+    return text;
+}
+
+}  // namespace dw

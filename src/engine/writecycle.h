@@ -1,0 +1,29 @@
+// Decisions of the keep-awake write cycle, apart from the file system.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace dw {
+
+// The line written to every drive: date, a blank and time, or the date alone at exactly midnight.
+std::string StampText(const std::string& date, const std::string& time, bool midnight);
+
+// Everything before the path's last separator.
+std::string FolderPart(const std::string& path);
+
+// True when the path's folder is the drive's default folder (X:\<company>), the only folder the
+// cycle creates.
+bool IsDefaultFolder(const std::string& path, const std::string& company);
+
+// What happens to the file after a successful write.
+enum class AfterWrite { Delete, HideSystem, Normal };
+AfterWrite AfterWriteAction(bool autoDelete, bool autoHide);
+
+// The cycle's error messages (line breaks are single CR characters).
+enum class CycleFailure { FileMissing, WriteFailed };
+std::string CycleMessage(CycleFailure failure, const std::string& path, bool adminRights,
+                         const std::function<std::string(std::string_view)>& translate);
+
+}  // namespace dw
