@@ -1,0 +1,136 @@
+// The keep-awake file on a real folder: whole-file replacement, the attributes an earlier cycle or
+// the user left behind, failures, and the stamp text.
+#include "engine/keepawake.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "base/winerror.h"
+#include "base/winstr.h"
+#include "engine/writecycle.h"
+#include "testfs.h"
+
+namespace dw {
+namespace {
+
+constexpr DWORD kSticky = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_READONLY;
+
+class KeepAwakeFile : public ::testing::Test {
+protected:
+    std::wstring FileW() const { return scratch_.Path(L"Drivewake.txt"); }
+    std::string File() const { return Narrow(FileW()); }
+    DWORD Attributes() const { return GetFileAttributesW(FileW().c_str()); }
+
+    test::ScratchFolder scratch_;
+};
+
+TEST_F(KeepAwakeFile, LeftoverAttributesAreClearedAndTheAskedOnesSet) {
+    struct Case {
+        const char* name;
+        DWORD before;  // left by an earlier cycle or by the user
+        AfterWrite action;
+    };
+    const Case cases[] = {
+        {"hidden+system, hide again", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM, AfterWrite::HideSystem},
+        {"hidden+system, now normal", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM, AfterWrite::Normal},
+        {"read-only, hide", FILE_ATTRIBUTE_READONLY, AfterWrite::HideSystem},
+        {"read-only, normal", FILE_ATTRIBUTE_READONLY, AfterWrite::Normal},
+        {"all three, hide", kSticky, AfterWrite::HideSystem},
+        {"all three, normal", kSticky, AfterWrite::Normal},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::WriteBytes(FileW(), std::string(200, 'o') + "\r\nold second line\r\n");
+        ASSERT_TRUE(SetFileAttributesW(FileW().c_str(), c.before));
+        ASSERT_EQ(Attributes() & kSticky, c.before);
+
+        // The cycle's order: clear, write, then set what the options ask for.
+        SetFileNormal(File());
+        EXPECT_EQ(Attributes() & kSticky, 0u);
+        WriteKeepAwakeFile(File(), "1/2/2026 3:04:05 PM\r\n");
+        ASSERT_TRUE(FileExists(File()));
+        if (c.action == AfterWrite::HideSystem)
+            SetFileHiddenSystem(File());
+        else
+            SetFileNormal(File());
+
+        const DWORD expected = c.action == AfterWrite::HideSystem ? FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM : 0;
+        EXPECT_EQ(Attributes() & kSticky, expected);
+        EXPECT_EQ(test::ReadBytes(FileW()), "1/2/2026 3:04:05 PM\r\n");
+    }
+}
+
+TEST_F(KeepAwakeFile, EveryWriteReplacesTheWholeContent) {
+    WriteKeepAwakeFile(File(), "a much longer line than the one that follows it\r\n");
+    WriteKeepAwakeFile(File(), "short\r\n");
+    EXPECT_EQ(test::ReadBytes(FileW()), "short\r\n");
+    WriteKeepAwakeFile(File(), "");
+    EXPECT_EQ(test::ReadBytes(FileW()), "");
+}
+
+TEST_F(KeepAwakeFile, FailuresThrow) {
+    // A folder that does not exist is not created.
+    const std::wstring missing = scratch_.Path(L"no such folder\\Drivewake.txt");
+    try {
+        WriteKeepAwakeFile(Narrow(missing), "x\r\n");
+        ADD_FAILURE() << "no error for a missing folder";
+    } catch (const Win32Error& e) {
+        EXPECT_EQ(e.Code(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND)) << e.what();
+    }
+    EXPECT_FALSE(test::PathExists(scratch_.Path(L"no such folder")));
+
+    // A file that another program holds open without sharing is left alone.
+    test::WriteBytes(FileW(), "held\r\n");
+    HANDLE held = CreateFileW(FileW().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    EXPECT_THROW(WriteKeepAwakeFile(File(), "x\r\n"), Win32Error);
+    CloseHandle(held);
+    EXPECT_EQ(test::ReadBytes(FileW()), "held\r\n");
+
+    // A folder where the file should be.
+    ASSERT_TRUE(CreateDirectoryW(scratch_.Path(L"folder.txt").c_str(), nullptr));
+    EXPECT_THROW(WriteKeepAwakeFile(Narrow(scratch_.Path(L"folder.txt")), "x\r\n"), Win32Error);
+}
+
+TEST_F(KeepAwakeFile, ExistenceAndAttributeChangesOnMissingFiles) {
+    EXPECT_FALSE(FileExists(File()));
+    SetFileNormal(File());  // ignored, no throw
+    SetFileHiddenSystem(File());
+    EXPECT_FALSE(FileExists(File()));
+    EXPECT_FALSE(FileExists(Narrow(scratch_.Folder())));  // a folder is not a file
+    EXPECT_TRUE(FolderExists(Narrow(scratch_.Folder())));
+    test::WriteBytes(FileW(), "x");
+    EXPECT_TRUE(FileExists(File()));
+    EXPECT_FALSE(FolderExists(File()));
+}
+
+std::string Formatted(bool date, const SYSTEMTIME& t) {
+    wchar_t buffer[128] = {};
+    int n = date ? GetDateFormatEx(LOCALE_NAME_USER_DEFAULT, DATE_SHORTDATE, &t, nullptr, buffer, 128, nullptr)
+                 : GetTimeFormatEx(LOCALE_NAME_USER_DEFAULT, 0, &t, nullptr, buffer, 128);
+    return n > 0 ? Narrow(buffer) : std::string();
+}
+
+TEST(LocalStamp, IsTheLocaleShortDateABlankAndTheLongTime) {
+    // Formatted before and after: when both agree (same second), the stamp must be exactly that.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        SYSTEMTIME before{}, after{};
+        GetLocalTime(&before);
+        const std::string stamp = LocalStamp();
+        GetLocalTime(&after);
+        const std::string expected = Formatted(true, before) + " " + Formatted(false, before);
+        if (expected != Formatted(true, after) + " " + Formatted(false, after)) continue;
+        ASSERT_FALSE(Formatted(true, before).empty());
+        EXPECT_EQ(stamp, expected);
+        EXPECT_EQ(stamp.find_first_of("\r\n"), std::string::npos);
+        EXPECT_NE(stamp.back(), ' ');
+        return;
+    }
+    FAIL() << "the clock moved on during every attempt";
+}
+
+}  // namespace
+}  // namespace dw

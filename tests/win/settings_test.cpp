@@ -1,0 +1,290 @@
+// The settings file on disk: where it goes, opening missing and damaged files, failed flushes,
+// and a writer killed in the middle of a flush.
+#include "app/settings.h"
+
+#include <windows.h>
+#include <shlobj.h>
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "app/inifile.h"
+#include "base/winerror.h"
+#include "base/winstr.h"
+#include "fixtures/flushloop.h"
+#include "testfs.h"
+
+namespace dw {
+namespace {
+
+std::wstring AppDataFolder() {
+    wchar_t path[MAX_PATH] = {};
+    if (FAILED(SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, path))) return {};
+    return path;
+}
+
+// ---- choosing the folder ----
+
+TEST(SettingsFolder, ProbeLeavesNothingBehind) {
+    test::ScratchFolder scratch;
+    EXPECT_TRUE(IsFolderWritable(scratch.Folder()));
+    EXPECT_TRUE(IsFolderWritable(scratch.Folder() + L"\\"));
+    EXPECT_FALSE(test::PathExists(scratch.Path(L"chk.tmp")));
+    EXPECT_FALSE(IsFolderWritable(scratch.Path(L"missing")));
+
+    EXPECT_EQ(ChooseSettingsDir(scratch.Folder(), "QUARVEL", "Drivewake"), scratch.Folder() + L"\\");
+    EXPECT_EQ(ChooseSettingsDir(scratch.Folder() + L"\\", "QUARVEL", "Drivewake"), scratch.Folder() + L"\\");
+}
+
+TEST(SettingsFolder, LeftoverProbeFileLeadsToThePerUserFolder) {
+    test::ScratchFolder exeFolder;
+    test::WriteBytes(exeFolder.Path(L"chk.tmp"), "left over");
+    EXPECT_FALSE(IsFolderWritable(exeFolder.Folder()));
+    EXPECT_EQ(test::ReadBytes(exeFolder.Path(L"chk.tmp")), "left over");  // the probe does not touch it
+
+    // A company name of this run only, so that the test sees both folders being created.
+    const std::wstring appData = AppDataFolder();
+    ASSERT_FALSE(appData.empty());
+    const std::wstring company = test::UniqueName(L"QUARVEL-");
+    const std::wstring companyFolder = appData + L"\\" + company;
+    ASSERT_FALSE(test::PathExists(companyFolder));
+
+    const std::wstring chosen = ChooseSettingsDir(exeFolder.Folder(), Narrow(company), "Drivewake");
+    EXPECT_EQ(chosen, companyFolder + L"\\Drivewake\\");
+    EXPECT_TRUE(test::PathExists(chosen));
+    EXPECT_TRUE(IsFolderWritable(chosen));
+    // Existing folders are fine the next time.
+    EXPECT_EQ(ChooseSettingsDir(exeFolder.Folder(), Narrow(company), "Drivewake"), chosen);
+    test::RemoveTree(companyFolder);
+}
+
+// ---- opening and flushing ----
+
+class SettingsFileTest : public ::testing::Test {
+protected:
+    std::wstring Ini() const { return scratch_.Path(L"settings.ini"); }
+
+    // The file as it is on disk now, parsed; fails the test when it is not a complete settings file.
+    IniStore OnDisk() const {
+        std::optional<std::string> bytes = test::ReadBytes(Ini());
+        if (!bytes) {
+            ADD_FAILURE() << "settings.ini cannot be read";
+            return {};
+        }
+        bool damaged = true;
+        IniStore store = IniStore::Parse(*bytes, &damaged);
+        EXPECT_FALSE(damaged);
+        EXPECT_EQ(store.Serialize(), *bytes);
+        return store;
+    }
+
+    test::ScratchFolder scratch_;
+};
+
+TEST_F(SettingsFileTest, MissingFileGivesAnEmptyStoreAndTheFirstFlushCreatesIt) {
+    SettingsFile settings;
+    settings.Open(Ini());
+    EXPECT_TRUE(settings.Store().Empty());
+    EXPECT_FALSE(test::PathExists(Ini()));
+
+    settings.WriteInteger("Settings", "Interval", 45);
+    settings.Flush();
+    EXPECT_EQ(test::ReadBytes(Ini()), "\xEF\xBB\xBF[Settings]\r\nInterval=45\r\n\r\n");
+    EXPECT_FALSE(test::PathExists(Ini() + L".new"));
+}
+
+TEST_F(SettingsFileTest, ExistingFileIsLoadedAndKeptWhole) {
+    test::WriteBytes(Ini(), "[Settings]\nInterval=45\nDrive=CD\n\n[FileLocations]\nD=D:\\x.txt\n");
+    SettingsFile settings;
+    settings.Open(Ini());
+    EXPECT_EQ(settings.ReadInteger("settings", "interval", 30), 45);
+    EXPECT_EQ(settings.ReadString("FileLocations", "D", ""), "D:\\x.txt");
+
+    settings.WriteString("Settings", "Drive", "C");
+    settings.Flush();
+    IniStore disk = OnDisk();
+    EXPECT_EQ(disk.ReadString("Settings", "Drive", "?"), "C");
+    EXPECT_EQ(disk.ReadString("Settings", "Interval", "?"), "45");
+    EXPECT_EQ(disk.ReadString("FileLocations", "D", "?"), "D:\\x.txt");
+}
+
+TEST_F(SettingsFileTest, DamagedFileGivesAnEmptyStoreAndIsReplacedByTheFirstFlush) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"NUL bytes", std::string("[Settings]\r\nDrive=CD\r\n\0\0\0\0", 26)},
+        {"UTF-16", std::string("\xFF\xFE[\0S\0]\0\r\0\n\0D\0=\0C\0\r\0\n\0", 22)},
+        {"invalid UTF-8", "[Settings]\r\nDrive=C\xC3\x28\r\n"},
+        {"binary", std::string("\x7F" "ELF\x02\x01\x01\x00\x00", 9)},
+        {"too big", "[Settings]\r\nDrive=CD\r\n" + std::string(kMaxIniFileBytes, ';')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::WriteBytes(Ini(), c.bytes);
+        SettingsFile settings;
+        settings.Open(Ini());
+        EXPECT_TRUE(settings.Store().Empty());
+        EXPECT_EQ(settings.ReadString("Settings", "Drive", "none"), "none");
+
+        settings.WriteString("Settings", "Interval", "60");
+        settings.Flush();
+        IniStore disk = OnDisk();
+        EXPECT_EQ(disk.ReadString("Settings", "Interval", "?"), "60");
+        EXPECT_FALSE(disk.ValueExists("Settings", "Drive"));
+    }
+}
+
+TEST_F(SettingsFileTest, FailedFlushKeepsTheChangeForTheNextOne) {
+    test::WriteBytes(Ini(), "[Settings]\r\nInterval=30\r\n\r\n");
+    SettingsFile settings;
+    settings.Open(Ini());
+    ASSERT_TRUE(SetFileAttributesW(Ini().c_str(), FILE_ATTRIBUTE_READONLY));
+
+    settings.WriteString("Settings", "Drive", "D");
+    EXPECT_THROW(settings.Flush(), Win32Error);
+    EXPECT_EQ(test::ReadBytes(Ini()), "[Settings]\r\nInterval=30\r\n\r\n");
+    EXPECT_TRUE(GetFileAttributesW(Ini().c_str()) & FILE_ATTRIBUTE_READONLY);
+    EXPECT_FALSE(test::PathExists(Ini() + L".new"));
+    EXPECT_EQ(settings.ReadString("Settings", "Drive", ""), "D");
+
+    ASSERT_TRUE(SetFileAttributesW(Ini().c_str(), FILE_ATTRIBUTE_NORMAL));
+    settings.WriteString("Settings", "ShowErrors", "ON");
+    settings.Flush();
+    IniStore disk = OnDisk();
+    EXPECT_EQ(disk.ReadString("Settings", "Drive", ""), "D");
+    EXPECT_EQ(disk.ReadString("Settings", "ShowErrors", ""), "ON");
+    EXPECT_EQ(disk.ReadString("Settings", "Interval", ""), "30");
+}
+
+TEST_F(SettingsFileTest, FlushIntoAMissingFolderThrows) {
+    SettingsFile settings;
+    settings.Open(scratch_.Path(L"gone\\settings.ini"));
+    EXPECT_TRUE(settings.Store().Empty());
+    settings.WriteString("Settings", "Interval", "60");
+    EXPECT_THROW(settings.Flush(), Win32Error);
+    EXPECT_EQ(settings.ReadString("Settings", "Interval", ""), "60");
+}
+
+TEST_F(SettingsFileTest, NothingIsWrittenAfterStopWriting) {
+    SettingsFile settings;
+    settings.Open(Ini());
+    settings.WriteString("Settings", "Interval", "60");
+    settings.Flush();
+    ASSERT_TRUE(DeleteFileW(Ini().c_str()));
+    settings.StopWriting();
+    settings.WriteString("Settings", "Interval", "90");
+    settings.Flush();
+    EXPECT_FALSE(test::PathExists(Ini()));
+}
+
+// ---- a writer killed while flushing ----
+
+std::wstring FixtureExe(const wchar_t* name) {
+    wchar_t path[MAX_PATH];
+    DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring dir(path, n);
+    return dir.substr(0, dir.find_last_of(L'\\') + 1) + name;
+}
+
+// The fixture process, killed at the end at the latest.
+class FlushLoop {
+public:
+    explicit FlushLoop(const std::wstring& iniPath) {
+        std::wstring commandLine = L"\"" + FixtureExe(L"flushloop.exe") + L"\" \"" + iniPath + L"\"";
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                            &info_))
+            ThrowLastError("start flushloop.exe");
+        CloseHandle(info_.hThread);
+    }
+    ~FlushLoop() { Kill(); }
+    FlushLoop(const FlushLoop&) = delete;
+    FlushLoop& operator=(const FlushLoop&) = delete;
+
+    bool Running() const { return WaitForSingleObject(info_.hProcess, 0) == WAIT_TIMEOUT; }
+    void Kill() {
+        if (!info_.hProcess) return;
+        TerminateProcess(info_.hProcess, 1);
+        WaitForSingleObject(info_.hProcess, 10000);
+        CloseHandle(info_.hProcess);
+        info_.hProcess = nullptr;
+    }
+
+private:
+    PROCESS_INFORMATION info_{};
+};
+
+// The file's bytes, waiting while a writer holds it without sharing; nullopt when it cannot be read.
+std::optional<std::string> ReadWhenFree(const std::wstring& path) {
+    std::optional<std::string> bytes;
+    test::WaitFor([&] {
+        bytes = test::ReadBytes(path);
+        return bytes || GetLastError() != ERROR_SHARING_VIOLATION;
+    });
+    return bytes;
+}
+
+// Which complete text the bytes are: 0 for `initial`, 1 and 2 for the fixture's two contents.
+testing::AssertionResult IsCompleteText(const std::optional<std::string>& bytes, const std::string& initial) {
+    if (!bytes) return testing::AssertionFailure() << "settings.ini is missing (error " << GetLastError() << ")";
+    if (*bytes == initial) return testing::AssertionSuccess() << "initial";
+    bool damaged = true;
+    IniStore store = IniStore::Parse(*bytes, &damaged);
+    if (damaged || store.Serialize() != *bytes)
+        return testing::AssertionFailure() << "damaged settings.ini of " << bytes->size() << " bytes";
+    for (bool odd : {false, true}) {
+        if (store.ReadString("Settings", "Interval", "") == test::FlushLoopInterval(odd) &&
+            store.ReadString("Settings", "Filler", "") == test::FlushLoopFiller(odd) && store.Sections().size() == 1 &&
+            store.Sections()[0].entries.size() == 2)
+            return testing::AssertionSuccess() << (odd ? "odd" : "even");
+    }
+    return testing::AssertionFailure() << "settings.ini of " << bytes->size() << " bytes is neither text";
+}
+
+TEST_F(SettingsFileTest, KilledWriterNeverLeavesADamagedFile) {
+    IniStore first;
+    first.WriteString("Settings", "Interval", "30");
+    const std::string initial = first.Serialize();
+
+    const unsigned seed = static_cast<unsigned>(GetTickCount64());
+    std::mt19937 random(seed);
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    constexpr int kRounds = 30;
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        test::WriteBytes(Ini(), initial);
+        FlushLoop writer(Ini());
+
+        // Wait until the writer is in its loop, checking every state seen on the way.
+        bool changed = test::WaitFor(
+            [&] {
+                auto bytes = ReadWhenFree(Ini());
+                EXPECT_TRUE(IsCompleteText(bytes, initial));
+                return bytes && *bytes != initial;
+            },
+            20000);
+        ASSERT_TRUE(changed) << "the writer never flushed (running: " << writer.Running() << ")";
+
+        // Read along for a random while, then kill it wherever it is.
+        const ULONGLONG until = GetTickCount64() + std::uniform_int_distribution<int>(0, 40)(random);
+        do {
+            auto bytes = ReadWhenFree(Ini());
+            ASSERT_TRUE(IsCompleteText(bytes, initial));
+            ASSERT_NE(*bytes, initial);
+        } while (GetTickCount64() < until);
+        ASSERT_TRUE(writer.Running());
+        writer.Kill();
+
+        auto bytes = ReadWhenFree(Ini());
+        ASSERT_TRUE(IsCompleteText(bytes, initial));
+        EXPECT_NE(*bytes, initial);
+    }
+}
+
+}  // namespace
+}  // namespace dw

@@ -1,0 +1,213 @@
+// Small file-system helpers for the Windows tests: a scratch folder that cleans up after itself,
+// whole-file reads and writes, and drive letters mapped at run time through Wine's mount manager.
+#pragma once
+
+#include <windows.h>
+#include <winioctl.h>
+#include <ddk/mountmgr.h>
+
+#include <atomic>
+#include <cstring>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/winerror.h"
+#include "base/winstr.h"
+
+namespace dw::test {
+
+inline std::wstring UniqueName(std::wstring_view prefix) {
+    static std::atomic<unsigned> counter{0};
+    return std::wstring(prefix) + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(GetTickCount64()) +
+           L"-" + std::to_wstring(++counter);
+}
+
+// Deletes a folder with everything in it, whatever the attributes of its files.
+inline void RemoveTree(const std::wstring& folder) {
+    WIN32_FIND_DATAW found;
+    HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &found);
+    if (find != INVALID_HANDLE_VALUE) {
+        do {
+            std::wstring name = found.cFileName;
+            if (name == L"." || name == L"..") continue;
+            std::wstring path = folder + L"\\" + name;
+            SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                RemoveTree(path);
+            else
+                DeleteFileW(path.c_str());
+        } while (FindNextFileW(find, &found));
+        FindClose(find);
+    }
+    RemoveDirectoryW(folder.c_str());
+}
+
+// A new empty folder under the user's temp folder, removed with its content at the end.
+class ScratchFolder {
+public:
+    ScratchFolder() {
+        wchar_t temp[MAX_PATH + 1] = {};
+        DWORD n = GetTempPathW(MAX_PATH + 1, temp);
+        if (n == 0 || n > MAX_PATH) ThrowLastError("GetTempPath");
+        folder_ = std::wstring(temp, n);
+        if (folder_.back() == L'\\') folder_.pop_back();
+        folder_ += L"\\" + UniqueName(L"dw-win-");
+        if (!CreateDirectoryW(folder_.c_str(), nullptr)) ThrowLastError("CreateDirectory " + Narrow(folder_));
+    }
+    ~ScratchFolder() { RemoveTree(folder_); }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    const std::wstring& Folder() const { return folder_; }  // without trailing separator
+    std::wstring Path(std::wstring_view name) const { return folder_ + L"\\" + std::wstring(name); }
+
+private:
+    std::wstring folder_;
+};
+
+// The whole file, or nullopt when it cannot be opened. Other writers and deleters are allowed.
+inline std::optional<std::string> ReadBytes(const std::wstring& path) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+    std::string bytes;
+    char buffer[4096];
+    DWORD got = 0;
+    while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) bytes.append(buffer, got);
+    CloseHandle(file);
+    return bytes;
+}
+
+inline void WriteBytes(const std::wstring& path, std::string_view bytes) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) ThrowLastError("create " + Narrow(path));
+    DWORD written = 0;
+    BOOL ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    DWORD error = GetLastError();
+    CloseHandle(file);
+    if (!ok || written != bytes.size()) throw Win32Error(error, "write " + Narrow(path));
+}
+
+inline bool PathExists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// The Unix path behind a Windows path (a kernel32 export of Wine).
+inline std::string UnixPathOf(const std::wstring& dosPath) {
+    using Fn = char*(CDECL*)(LPCWSTR);
+    auto fn = reinterpret_cast<Fn>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    if (!fn) throw std::runtime_error("not running under Wine: no wine_get_unix_file_name");
+    char* unixPath = fn(dosPath.c_str());
+    if (!unixPath) ThrowLastError("wine_get_unix_file_name " + Narrow(dosPath));
+    std::string result = unixPath;
+    HeapFree(GetProcessHeap(), 0, unixPath);
+    return result;
+}
+
+// Polls the condition until it holds or the time is up.
+template <typename Condition>
+bool WaitFor(Condition condition, DWORD timeoutMs = 2000) {
+    ULONGLONG deadline = GetTickCount64() + timeoutMs;
+    for (;;) {
+        if (condition()) return true;
+        if (GetTickCount64() >= deadline) return false;
+        Sleep(20);
+    }
+}
+
+inline bool DriveListed(wchar_t letter) { return (GetLogicalDrives() >> (letter - L'A')) & 1; }
+
+// The first letter from `from` on that no drive uses, or 0.
+inline wchar_t FreeDriveLetter(wchar_t from = L'P') {
+    for (wchar_t letter = from; letter <= L'Y'; ++letter)
+        if (!DriveListed(letter)) return letter;
+    return 0;
+}
+
+// Wine's request to map a drive letter (Wine 8 layout). The struct in MinGW-w64's
+// <ddk/mountmgr.h> is an older, shorter one that the mount manager rejects as too short; it is
+// included only for the control code.
+struct UnixDriveRequest {
+    ULONG size;
+    ULONG type;
+    ULONG fsType;
+    DWORD serial;
+    ULONGLONG unixDev;
+    WCHAR letter;
+    USHORT mountPointOffset;
+    USHORT deviceOffset;
+    USHORT labelOffset;
+};
+static_assert(sizeof(UnixDriveRequest) == 32);
+
+// Maps the letter to the Unix path, or removes the letter when `unixPath` is empty. Running
+// processes see the change at once (a dosdevices link made after the session started is not).
+inline void DefineUnixDrive(wchar_t letter, const std::string& unixPath) {
+    HANDLE manager = CreateFileW(L"\\\\.\\MountPointManager", GENERIC_READ | GENERIC_WRITE,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (manager == INVALID_HANDLE_VALUE) ThrowLastError("open MountPointManager");
+    std::vector<char> buffer(sizeof(UnixDriveRequest) + unixPath.size() + 1, '\0');
+    auto* request = reinterpret_cast<UnixDriveRequest*>(buffer.data());
+    request->size = static_cast<ULONG>(buffer.size());
+    request->letter = letter;
+    if (unixPath.empty()) {
+        request->type = DRIVE_NO_ROOT_DIR;
+    } else {
+        request->type = DRIVE_FIXED;
+        request->mountPointOffset = sizeof(UnixDriveRequest);
+        std::memcpy(buffer.data() + sizeof(UnixDriveRequest), unixPath.c_str(), unixPath.size() + 1);
+    }
+    DWORD returned = 0;
+    BOOL ok = DeviceIoControl(manager, IOCTL_MOUNTMGR_DEFINE_UNIX_DRIVE, buffer.data(),
+                              static_cast<DWORD>(buffer.size()), nullptr, 0, &returned, nullptr);
+    DWORD error = GetLastError();
+    CloseHandle(manager);
+    if (!ok) throw Win32Error(error, std::string("define drive ") + static_cast<char>(letter) + ":");
+}
+
+// A drive letter mapped for the length of a test, unmapped at the end. Ready: a scratch folder,
+// with `label` (when given) as its volume label. Dangling: a path that does not exist, so the
+// drive is listed but not ready.
+class MappedDrive {
+public:
+    static constexpr struct DanglingTag {} Dangling{};
+
+    MappedDrive(wchar_t letter, const std::string& label) : letter_(letter) {
+        if (!label.empty()) WriteBytes(backing_.Path(L".windows-label"), label);
+        Map(UnixPathOf(backing_.Folder()));
+    }
+    MappedDrive(wchar_t letter, DanglingTag) : letter_(letter) {
+        Map(UnixPathOf(backing_.Folder()) + "/" + Narrow(UniqueName(L"missing-")));
+    }
+    ~MappedDrive() {
+        try {
+            DefineUnixDrive(letter_, {});
+            WaitFor([this] { return !DriveListed(letter_); });
+        } catch (const std::exception&) {
+            // Nothing more to do: the letter stays mapped until the session ends.
+        }
+    }
+    MappedDrive(const MappedDrive&) = delete;
+    MappedDrive& operator=(const MappedDrive&) = delete;
+
+    wchar_t Letter() const { return letter_; }
+    char LetterA() const { return static_cast<char>(letter_); }
+    std::wstring Root() const { return std::wstring(1, letter_) + L":\\"; }
+
+private:
+    void Map(const std::string& unixPath) {
+        if (DriveListed(letter_)) throw std::runtime_error("drive letter already in use");
+        DefineUnixDrive(letter_, unixPath);
+        if (!WaitFor([this] { return DriveListed(letter_); })) {
+            DefineUnixDrive(letter_, {});
+            throw std::runtime_error("mapped drive is not listed");
+        }
+    }
+
+    wchar_t letter_;
+    ScratchFolder backing_;
+};
+
+}  // namespace dw::test
