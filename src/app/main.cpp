@@ -354,30 +354,26 @@ void TAppForm::TimerParamTimer() {
 // ---- drive list ----
 
 void TAppForm::GetDriveLetters() {
-    std::string rowLetters;
-    std::string tickedLetters;
-    for (int i = 0; i < CheckListBox1.RowCount(); ++i) {
-        std::string caption = CheckListBox1.RowText(i, 0);
-        char letter = caption.empty() ? '\0' : caption[0];
-        rowLetters += letter;
-        if (CheckListBox1.Checked(i)) tickedLetters += letter;
-    }
-
-    std::string roots = LogicalDriveLetters();
+    std::vector<DriveRow> current;
+    for (int i = 0; i < CheckListBox1.RowCount(); ++i)
+        current.push_back(DriveRow{CheckListBox1.RowText(i, 0), {}, CheckListBox1.Checked(i)});
+    const std::string roots = LogicalDriveLetters();
     std::string readyLetters;
     for (char letter : roots)
         if (IsDriveReady(letter)) readyLetters += letter;
-    if (readyLetters == rowLetters) return;
-
-    std::vector<ReadyDrive> ready;
-    for (char letter : roots)
-        if (IsDriveReady(letter)) ready.push_back(ReadyDrive{letter, ReadVolumeLabel(letter)});
-    std::vector<DriveRow> rows = BuildRows(ready, tickedLetters, AppCompany());
+    // Rows are rebuilt only when the ready letters differ; the drives are asked again then.
+    std::optional<std::vector<DriveRow>> rows = ReconcileRows(current, readyLetters, [&] {
+        std::vector<ReadyDrive> ready;
+        for (char letter : roots)
+            if (IsDriveReady(letter)) ready.push_back(ReadyDrive{letter, ReadVolumeLabel(letter)});
+        return ready;
+    }, AppCompany());
+    if (!rows) return;
 
     ui::ListUpdate update(CheckListBox1);
     SendMessageW(CheckListBox1.Handle(), WM_SETREDRAW, FALSE, 0);
     CheckListBox1.Clear();
-    for (const DriveRow& row : rows) {
+    for (const DriveRow& row : *rows) {
         int index = CheckListBox1.AddRow(row.caption);
         CheckListBox1.SetRowText(index, 1, row.path);
         if (row.ticked) CheckListBox1.SetChecked(index, true);

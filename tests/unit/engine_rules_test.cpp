@@ -1,0 +1,241 @@
+// Rules of the drive list, the write cycle and the program's links, apart from the system.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/links.h"
+#include "engine/driverows.h"
+#include "engine/writecycle.h"
+
+namespace dw {
+namespace {
+
+struct RowView {
+    std::string caption;
+    std::string path;
+    bool ticked;
+    bool operator==(const RowView&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const RowView& row) {
+    return out << '{' << row.caption << " | " << row.path << " | " << (row.ticked ? "ticked" : "-") << '}';
+}
+
+std::vector<RowView> View(const std::vector<DriveRow>& rows) {
+    std::vector<RowView> view;
+    for (const DriveRow& row : rows) view.push_back({row.caption, row.path, row.ticked});
+    return view;
+}
+
+// ---- drive rows ----
+
+TEST(DriveRows, CaptionAndDefaultLocation) {
+    EXPECT_EQ(DriveCaption('D', "BACKUP"), "D: [BACKUP]");
+    EXPECT_EQ(DriveCaption('D', ""), "D: []");
+    EXPECT_EQ(DriveCaption('C', "MY DATA [2]"), "C: [MY DATA [2]]");
+    EXPECT_EQ(DefaultFileLocation('D', "QUARVEL"), "D:\\QUARVEL\\Drivewake.txt");
+    EXPECT_EQ(DefaultFileLocation('Z', "Other Co"), "Z:\\Other Co\\Drivewake.txt");
+
+    // Every other piece of the program finds a row's drive by the caption's first character.
+    DriveRow row{DriveCaption('E', "X"), "", false};
+    EXPECT_EQ(row.Letter(), 'E');
+    EXPECT_EQ(DriveRow{}.Letter(), '\0');
+}
+
+TEST(DriveRows, BuildRowsInDriveOrderWithTicksKeptByLetter) {
+    const std::vector<ReadyDrive> drives = {{'C', ""}, {'D', "BACKUP"}, {'F', "USB"}};
+    // Ticked letters from before, in any order and with letters that are gone.
+    EXPECT_EQ(View(BuildRows(drives, "FXD", "QUARVEL")),
+              (std::vector<RowView>{{"C: []", "C:\\QUARVEL\\Drivewake.txt", false},
+                                    {"D: [BACKUP]", "D:\\QUARVEL\\Drivewake.txt", true},
+                                    {"F: [USB]", "F:\\QUARVEL\\Drivewake.txt", true}}));
+    EXPECT_EQ(TickedLetters(BuildRows(drives, "", "QUARVEL")), "");
+    EXPECT_EQ(TickedLetters(BuildRows(drives, "cdf", "QUARVEL")), "");  // letters match exactly
+    EXPECT_TRUE(BuildRows({}, "CD", "QUARVEL").empty());
+}
+
+TEST(DriveRows, RowAndTickedLettersInRowOrder) {
+    const std::vector<DriveRow> rows = BuildRows({{'E', ""}, {'C', ""}, {'D', ""}}, "CE", "QUARVEL");
+    EXPECT_EQ(RowLetters(rows), "ECD");
+    EXPECT_EQ(TickedLetters(rows), "EC");
+    EXPECT_EQ(RowLetters({}), "");
+}
+
+// A source of ready drives that records how often it was asked.
+struct DriveSource {
+    std::vector<ReadyDrive> drives;
+    int calls = 0;
+    std::vector<ReadyDrive> operator()() {
+        ++calls;
+        return drives;
+    }
+};
+
+TEST(DriveRows, ReconcileLeavesRowsAloneWhileTheLettersAreTheSame) {
+    // A new label or a changed location does not rebuild the list, and no label is read.
+    std::vector<DriveRow> rows = BuildRows({{'C', ""}, {'D', "OLD"}}, "D", "QUARVEL");
+    rows[1].path = "D:\\elsewhere\\x.txt";
+    DriveSource source{{{'C', ""}, {'D', "NEW LABEL"}}};
+    EXPECT_FALSE(ReconcileRows(rows, "CD", std::ref(source), "QUARVEL").has_value());
+    EXPECT_EQ(source.calls, 0);
+
+    DriveSource none;
+    EXPECT_FALSE(ReconcileRows({}, "", std::ref(none), "QUARVEL").has_value());
+    EXPECT_EQ(none.calls, 0);
+}
+
+TEST(DriveRows, ReconcileRebuildsWhenTheLettersDiffer) {
+    const std::vector<DriveRow> rows = BuildRows({{'C', ""}, {'D', ""}, {'E', "OLD"}}, "DE", "QUARVEL");
+    struct Case {
+        const char* readyLetters;
+        std::vector<ReadyDrive> drives;
+        std::vector<RowView> expected;
+    };
+    const Case cases[] = {
+        // A drive came: ticks stay with their letters, labels are read anew.
+        {"CDEF",
+         {{'C', ""}, {'D', ""}, {'E', "NEW"}, {'F', "USB"}},
+         {{"C: []", "C:\\QUARVEL\\Drivewake.txt", false},
+          {"D: []", "D:\\QUARVEL\\Drivewake.txt", true},
+          {"E: [NEW]", "E:\\QUARVEL\\Drivewake.txt", true},
+          {"F: [USB]", "F:\\QUARVEL\\Drivewake.txt", false}}},
+        // A ticked drive went: its tick goes with it, the others keep theirs.
+        {"CE",
+         {{'C', ""}, {'E', ""}},
+         {{"C: []", "C:\\QUARVEL\\Drivewake.txt", false}, {"E: []", "E:\\QUARVEL\\Drivewake.txt", true}}},
+        // The same set in another order is a difference too.
+        {"DCE",
+         {{'D', ""}, {'C', ""}, {'E', ""}},
+         {{"D: []", "D:\\QUARVEL\\Drivewake.txt", true},
+          {"C: []", "C:\\QUARVEL\\Drivewake.txt", false},
+          {"E: []", "E:\\QUARVEL\\Drivewake.txt", true}}},
+        // No drive is ready any more.
+        {"", {}, {}},
+    };
+    for (const Case& c : cases) {
+        DriveSource source{c.drives};
+        auto rebuilt = ReconcileRows(rows, c.readyLetters, std::ref(source), "QUARVEL");
+        ASSERT_TRUE(rebuilt.has_value()) << c.readyLetters;
+        EXPECT_EQ(View(*rebuilt), c.expected) << c.readyLetters;
+        EXPECT_EQ(source.calls, 1) << c.readyLetters;
+    }
+
+    // From an empty list: every ready drive gets an unticked row.
+    DriveSource source{{{'C', "SYS"}}};
+    auto rebuilt = ReconcileRows({}, "C", std::ref(source), "QUARVEL");
+    ASSERT_TRUE(rebuilt.has_value());
+    EXPECT_EQ(View(*rebuilt), (std::vector<RowView>{{"C: [SYS]", "C:\\QUARVEL\\Drivewake.txt", false}}));
+}
+
+// ---- write cycle ----
+
+TEST(WriteCycle, StampLeavesTheTimeOutOnlyAtMidnight) {
+    EXPECT_EQ(StampText("5/1/2026", "12:00:00 AM", true), "5/1/2026");
+    EXPECT_EQ(StampText("5/1/2026", "3:04:05 PM", false), "5/1/2026 3:04:05 PM");
+    EXPECT_EQ(StampText("05.01.2026", "00:00:01", false), "05.01.2026 00:00:01");
+}
+
+TEST(WriteCycle, FolderPartAndDefaultFolder) {
+    struct Case {
+        const char* path;
+        const char* folder;
+        bool isDefault;  // for company QUARVEL
+    };
+    const Case cases[] = {
+        {"D:\\QUARVEL\\Drivewake.txt", "D:\\QUARVEL", true},
+        {"E:\\QUARVEL\\x.txt", "E:\\QUARVEL", true},   // each path against its own drive
+        {"d:\\QUARVEL\\x.txt", "d:\\QUARVEL", true},   // the path's own first character is used
+        {"D:\\quarvel\\x.txt", "D:\\quarvel", false},  // the folder name compares exactly
+        {"D:\\QUARVEL\\sub\\x.txt", "D:\\QUARVEL\\sub", false},
+        {"D:\\Other\\x.txt", "D:\\Other", false},
+        {"D:\\x.txt", "D:", false},
+        {"D:\\QUARVEL", "D:", false},
+        {"D:\\QUARVELX\\x.txt", "D:\\QUARVELX", false},
+        {"\\\\server\\QUARVEL\\x.txt", "\\\\server\\QUARVEL", false},
+        {"Drivewake.txt", "", false},
+        {"", "", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FolderPart(c.path), c.folder) << c.path;
+        EXPECT_EQ(IsDefaultFolder(c.path, "QUARVEL"), c.isDefault) << c.path;
+    }
+    EXPECT_TRUE(IsDefaultFolder("D:\\Other Co\\Drivewake.txt", "Other Co"));
+    EXPECT_FALSE(IsDefaultFolder("D:\\QUARVEL\\Drivewake.txt", "Other Co"));
+}
+
+TEST(WriteCycle, AfterWriteActionDeleteWinsOverHide) {
+    struct Case {
+        bool autoDelete;
+        bool autoHide;
+        AfterWrite action;
+    };
+    const Case cases[] = {
+        {false, false, AfterWrite::Normal},
+        {false, true, AfterWrite::HideSystem},
+        {true, false, AfterWrite::Delete},
+        {true, true, AfterWrite::Delete},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(AfterWriteAction(c.autoDelete, c.autoHide), c.action) << c.autoDelete << c.autoHide;
+}
+
+TEST(WriteCycle, MessagesTranslateEachSentenceAndBreakWithOneCR) {
+    auto identity = [](std::string_view text) { return std::string(text); };
+    auto marking = [](std::string_view text) { return "<" + std::string(text) + ">"; };
+    const std::string path = "D:\\My Files\\keep.txt";
+    struct Case {
+        CycleFailure failure;
+        bool admin;
+        bool marked;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {CycleFailure::FileMissing, true, false, "Cannot create file \"D:\\My Files\\keep.txt\". File not found!"},
+        {CycleFailure::FileMissing, false, false, "Cannot create file \"D:\\My Files\\keep.txt\". File not found!"},
+        {CycleFailure::WriteFailed, true, false, "Cannot create file \"D:\\My Files\\keep.txt\". Access is denied."},
+        {CycleFailure::WriteFailed, false, false,
+         "Cannot create file \"D:\\My Files\\keep.txt\". Access is denied.\rTry to run as Administrator."},
+        {CycleFailure::FileMissing, false, true, "<Cannot create file> \"D:\\My Files\\keep.txt\". <File not found!>"},
+        {CycleFailure::WriteFailed, true, true, "<Cannot create file> \"D:\\My Files\\keep.txt\". <Access is denied.>"},
+        {CycleFailure::WriteFailed, false, true,
+         "<Cannot create file> \"D:\\My Files\\keep.txt\". <Access is denied.>\r<Try to run as Administrator.>"},
+    };
+    for (const Case& c : cases) {
+        std::string text = c.marked ? CycleMessage(c.failure, path, c.admin, marking)
+                                    : CycleMessage(c.failure, path, c.admin, identity);
+        EXPECT_EQ(text, c.expected);
+        EXPECT_EQ(text.find('\n'), std::string::npos) << c.expected;
+    }
+}
+
+// ---- links ----
+
+TEST(Links, HelpAddressUsesTheLowerCaseProductWithDashes) {
+    EXPECT_EQ(HelpAddress("Drivewake", "www.example.com"), "http://www.example.com/help/drivewake/");
+    EXPECT_EQ(HelpAddress("My Drive  Tool", "host.test"), "http://host.test/help/my-drive--tool/");
+}
+
+TEST(Links, AutostartCommandQuotesThePath) {
+    EXPECT_EQ(AutostartCommand("C:\\Program Files\\Drive Tools\\dvwake.exe"),
+              "\"C:\\Program Files\\Drive Tools\\dvwake.exe\" /auto");
+}
+
+TEST(Links, AutoSwitchIsExactlySlashAutoInAnyCase) {
+    struct Case {
+        const char* argument;
+        bool isAuto;
+    };
+    const Case cases[] = {
+        {"/auto", true},   {"/AUTO", true},    {"/AuTo", true},  {"-auto", false},
+        {"auto", false},   {"/auto ", false},  {" /auto", false}, {"/autox", false},
+        {"/aut", false},   {"\"/auto\"", false}, {"", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(IsAutoSwitch(c.argument), c.isAuto) << '"' << c.argument << '"';
+}
+
+}  // namespace
+}  // namespace dw
