@@ -1,0 +1,492 @@
+#include "driver.h"
+
+#include <commctrl.h>
+
+#include <stdexcept>
+
+#include "app/ids.h"
+#include "support.h"
+
+#ifndef DW_TEST_EXE_DIR
+#error "DW_TEST_EXE_DIR must name the folder that holds dvwake.exe"
+#endif
+
+namespace dw::e2e {
+namespace {
+
+using support::Fail;
+using support::FileExists;
+using support::Narrow;
+using support::RemoveTree;
+
+// SendMessage with a deadline, so that a hung or crashed program fails the test instead of
+// hanging it.
+LRESULT Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    DWORD_PTR result = 0;
+    if (!SendMessageTimeoutW(window, message, wParam, lParam, SMTO_NORMAL, kSendTimeoutMs, &result))
+        Fail("message " + std::to_string(message) + " was not answered");
+    return static_cast<LRESULT>(result);
+}
+
+DWORD WindowPid(HWND window) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    return pid;
+}
+
+// A block of memory inside the process that owns a window, for messages that carry pointers.
+class RemoteMemory {
+public:
+    RemoteMemory(HWND owner, size_t size) : size_(size) {
+        process_ = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE,
+                               WindowPid(owner));
+        if (!process_) Fail("OpenProcess");
+        address_ = VirtualAllocEx(process_, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+        if (!address_) {
+            CloseHandle(process_);
+            Fail("VirtualAllocEx");
+        }
+    }
+    ~RemoteMemory() {
+        VirtualFreeEx(process_, address_, 0, MEM_RELEASE);
+        CloseHandle(process_);
+    }
+    RemoteMemory(const RemoteMemory&) = delete;
+    RemoteMemory& operator=(const RemoteMemory&) = delete;
+
+    char* Address() const { return static_cast<char*>(address_); }
+    LPARAM Param() const { return reinterpret_cast<LPARAM>(address_); }
+
+    void Write(const void* data, size_t n, size_t offset = 0) const {
+        if (offset + n > size_ || !WriteProcessMemory(process_, Address() + offset, data, n, nullptr))
+            Fail("WriteProcessMemory");
+    }
+    void Read(void* out, size_t n, size_t offset = 0) const {
+        if (offset + n > size_ || !ReadProcessMemory(process_, Address() + offset, out, n, nullptr))
+            Fail("ReadProcessMemory");
+    }
+
+private:
+    HANDLE process_ = nullptr;
+    void* address_ = nullptr;
+    size_t size_;
+};
+
+// The build folder that holds dvwake.exe, as a Windows path. The build passes a Unix path.
+std::wstring ExeDir() {
+    std::string dir = DW_TEST_EXE_DIR;
+    std::wstring result = dir.starts_with('/') ? support::DosPathOf(dir) : support::Widen(dir);
+    if (!result.empty() && result.back() != L'\\') result += L'\\';
+    return result;
+}
+
+// Child window of `parent` (at any depth) with that control ID.
+HWND FindDescendant(HWND parent, int id) {
+    struct Search {
+        int id;
+        HWND found;
+    } search{id, nullptr};
+    EnumChildWindows(
+        parent,
+        [](HWND child, LPARAM param) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(param);
+            if (GetDlgCtrlID(child) != s->id) return TRUE;
+            s->found = child;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+
+}  // namespace
+
+bool WaitFor(const std::function<bool()>& condition, DWORD timeoutMs) {
+    ULONGLONG deadline = GetTickCount64() + timeoutMs;
+    for (;;) {
+        if (condition()) return true;
+        if (GetTickCount64() >= deadline) return false;
+        Sleep(50);
+    }
+}
+
+// ---- Process ----
+
+Process::Process(const std::wstring& exe, const std::wstring& arguments, const std::wstring& workDir) {
+    std::wstring commandLine = L"\"" + exe + L"\"";
+    if (!arguments.empty()) commandLine += L" " + arguments;
+
+    // The job takes the whole process tree down when the test program ends unexpectedly.
+    job_ = CreateJobObjectW(nullptr, nullptr);
+    if (job_) {
+        JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+        limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+        if (!SetInformationJobObject(job_, JobObjectExtendedLimitInformation, &limits, sizeof limits)) {
+            CloseHandle(job_);
+            job_ = nullptr;
+        }
+    }
+
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION info{};
+    if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED,
+                        nullptr, workDir.empty() ? nullptr : workDir.c_str(), &startup, &info)) {
+        if (job_) CloseHandle(job_);
+        Fail("CreateProcess " + Narrow(exe));
+    }
+    if (job_ && !AssignProcessToJobObject(job_, info.hProcess)) {
+        CloseHandle(job_);
+        job_ = nullptr;
+    }
+    ResumeThread(info.hThread);
+    CloseHandle(info.hThread);
+    process_ = info.hProcess;
+    pid_ = info.dwProcessId;
+}
+
+Process::~Process() {
+    Terminate();
+    CloseHandle(process_);
+    if (job_) CloseHandle(job_);  // kills what the process started and left running
+}
+
+bool Process::Running() const {
+    return WaitForSingleObject(process_, 0) == WAIT_TIMEOUT;
+}
+
+std::optional<DWORD> Process::ExitCode(DWORD waitMs) const {
+    if (WaitForSingleObject(process_, waitMs) != WAIT_OBJECT_0) return std::nullopt;
+    DWORD code = 0;
+    if (!GetExitCodeProcess(process_, &code)) Fail("GetExitCodeProcess");
+    return code;
+}
+
+void Process::Terminate() {
+    if (!Running()) return;
+    TerminateProcess(process_, 1);
+    WaitForSingleObject(process_, kCloseTimeoutMs);
+}
+
+// ---- ListView ----
+
+int ListView::RowCount() const {
+    return static_cast<int>(Send(list_, LVM_GETITEMCOUNT, 0, 0));
+}
+
+std::wstring ListView::RowText(int row, int column) const {
+    constexpr int kChars = 1024;
+    RemoteMemory memory(list_, sizeof(LVITEMW) + kChars * sizeof(wchar_t));
+    LVITEMW item{};
+    item.mask = LVIF_TEXT;
+    item.iSubItem = column;
+    item.pszText = reinterpret_cast<LPWSTR>(memory.Address() + sizeof(LVITEMW));
+    item.cchTextMax = kChars;
+    memory.Write(&item, sizeof item);
+    auto length = static_cast<int>(Send(list_, LVM_GETITEMTEXTW, row, memory.Param()));
+    if (length <= 0) return {};
+    std::wstring text(length, L'\0');
+    memory.Read(text.data(), length * sizeof(wchar_t), sizeof(LVITEMW));
+    return text;
+}
+
+std::wstring ListView::ColumnCaption(int column) const {
+    constexpr int kChars = 256;
+    RemoteMemory memory(list_, sizeof(LVCOLUMNW) + kChars * sizeof(wchar_t));
+    LVCOLUMNW header{};
+    header.mask = LVCF_TEXT;
+    header.pszText = reinterpret_cast<LPWSTR>(memory.Address() + sizeof(LVCOLUMNW));
+    header.cchTextMax = kChars;
+    memory.Write(&header, sizeof header);
+    if (!Send(list_, LVM_GETCOLUMNW, column, memory.Param())) return {};
+    wchar_t text[kChars] = L"";
+    memory.Read(text, sizeof text, sizeof(LVCOLUMNW));
+    text[kChars - 1] = L'\0';
+    return text;
+}
+
+int ListView::FindDriveRow(wchar_t letter) const {
+    for (int row = 0, n = RowCount(); row < n; ++row) {
+        std::wstring caption = RowText(row, 0);
+        if (!caption.empty() && towupper(caption[0]) == towupper(letter)) return row;
+    }
+    return -1;
+}
+
+bool ListView::IsChecked(int row) const {
+    auto state = static_cast<UINT>(Send(list_, LVM_GETITEMSTATE, row, LVIS_STATEIMAGEMASK));
+    return (state >> 12) == 2;
+}
+
+bool ListView::SetChecked(int row, bool checked) const {
+    RemoteMemory memory(list_, sizeof(LVITEMW));
+    LVITEMW item{};
+    item.stateMask = LVIS_STATEIMAGEMASK;
+    item.state = INDEXTOSTATEIMAGEMASK(checked ? 2 : 1);
+    memory.Write(&item, sizeof item);
+    return Send(list_, LVM_SETITEMSTATE, row, memory.Param()) != 0;
+}
+
+int ListView::SelectedRow() const {
+    return static_cast<int>(Send(list_, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+}
+
+namespace {
+
+RECT ItemRect(HWND list, int row, int part) {
+    RemoteMemory memory(list, sizeof(RECT));
+    RECT rect{};
+    rect.left = part;
+    memory.Write(&rect, sizeof rect);
+    if (!Send(list, LVM_GETITEMRECT, row, memory.Param()))
+        throw std::runtime_error("no rectangle for list row " + std::to_string(row));
+    memory.Read(&rect, sizeof rect);
+    return rect;
+}
+
+void PostLeftClick(HWND window, POINT at) {
+    LPARAM position = MAKELPARAM(at.x, at.y);
+    PostMessageW(window, WM_MOUSEMOVE, 0, position);
+    PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, position);
+    PostMessageW(window, WM_LBUTTONUP, 0, position);
+}
+
+}  // namespace
+
+void ListView::ClickRow(int row) const {
+    Send(list_, LVM_ENSUREVISIBLE, row, FALSE);
+    RECT label = ItemRect(list_, row, LVIR_LABEL);
+    PostLeftClick(list_, {(label.left + label.right) / 2, (label.top + label.bottom) / 2});
+}
+
+POINT ListView::CheckBoxPoint(int row) const {
+    // The state icon has no rectangle of its own: hit-test along the row's left edge.
+    RECT bounds = ItemRect(list_, row, LVIR_BOUNDS);
+    int y = (bounds.top + bounds.bottom) / 2;
+    RemoteMemory memory(list_, sizeof(LVHITTESTINFO));
+    int first = -1, last = -1;
+    for (int x = bounds.left; x < bounds.left + 80 && x < bounds.right; ++x) {
+        LVHITTESTINFO hit{};
+        hit.pt = {x, y};
+        memory.Write(&hit, sizeof hit);
+        Send(list_, LVM_HITTEST, 0, memory.Param());
+        memory.Read(&hit, sizeof hit);
+        bool onBox = hit.iItem == row && (hit.flags & LVHT_ONITEMSTATEICON) == LVHT_ONITEMSTATEICON;
+        if (onBox) {
+            if (first < 0) first = x;
+            last = x;
+        } else if (first >= 0) {
+            break;
+        }
+    }
+    if (first < 0) throw std::runtime_error("list row " + std::to_string(row) + " shows no check box");
+    return {(first + last) / 2, y};
+}
+
+void ListView::ClickCheckBox(int row) const {
+    Send(list_, LVM_ENSUREVISIBLE, row, FALSE);
+    PostLeftClick(list_, CheckBoxPoint(row));
+}
+
+// ---- control texts and buttons ----
+
+std::wstring WindowText(HWND window) {
+    auto length = static_cast<size_t>(Send(window, WM_GETTEXTLENGTH, 0, 0));
+    std::wstring text(length + 1, L'\0');
+    auto copied = static_cast<size_t>(
+        Send(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data())));
+    text.resize(copied < length ? copied : length);
+    return text;
+}
+
+std::wstring StatusText(HWND statusBar, int part) {
+    auto length = LOWORD(Send(statusBar, SB_GETTEXTLENGTHW, part, 0));
+    RemoteMemory memory(statusBar, (length + 1) * sizeof(wchar_t));
+    Send(statusBar, SB_GETTEXTW, part, memory.Param());
+    std::wstring text(length, L'\0');
+    memory.Read(text.data(), length * sizeof(wchar_t));
+    return text;
+}
+
+std::wstring ClassName(HWND window) {
+    wchar_t name[256] = L"";
+    GetClassNameW(window, name, 256);
+    return name;
+}
+
+bool SetText(HWND window, const std::wstring& text) {
+    return Send(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str())) != 0;
+}
+
+bool ClickButton(HWND button, DWORD timeoutMs) {
+    DWORD_PTR result = 0;
+    return SendMessageTimeoutW(button, BM_CLICK, 0, 0, SMTO_NORMAL, timeoutMs, &result) != 0;
+}
+
+void PostClick(HWND button) {
+    PostMessageW(button, BM_CLICK, 0, 0);
+}
+
+// ---- message boxes ----
+
+HWND FindMessageBox(DWORD pid, const std::wstring& caption, DWORD timeoutMs) {
+    struct Search {
+        DWORD pid;
+        const std::wstring* caption;
+        HWND found;
+    } search{pid, &caption, nullptr};
+    WaitFor(
+        [&] {
+            EnumWindows(
+                [](HWND window, LPARAM param) -> BOOL {
+                    auto* s = reinterpret_cast<Search*>(param);
+                    if (WindowPid(window) != s->pid || !IsWindowVisible(window) ||
+                        ClassName(window) != L"#32770")
+                        return TRUE;
+                    wchar_t title[256] = L"";
+                    GetWindowTextW(window, title, 256);
+                    if (!s->caption->empty() && *s->caption != title) return TRUE;
+                    s->found = window;
+                    return FALSE;
+                },
+                reinterpret_cast<LPARAM>(&search));
+            return search.found != nullptr;
+        },
+        timeoutMs);
+    return search.found;
+}
+
+std::wstring MessageBoxText(HWND box) {
+    struct Search {
+        std::wstring text;
+    } search;
+    EnumChildWindows(
+        box,
+        [](HWND child, LPARAM param) -> BOOL {
+            if (ClassName(child) != L"Static") return TRUE;
+            if ((GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) return TRUE;
+            std::wstring text = WindowText(child);
+            if (text.empty()) return TRUE;
+            reinterpret_cast<Search*>(param)->text = text;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.text;
+}
+
+bool PressButton(HWND box, int buttonId) {
+    HWND button = GetDlgItem(box, buttonId);
+    if (!button) return false;
+    PostClick(button);
+    return true;
+}
+
+// ---- AppProcess ----
+
+HWND FindMainWindow(DWORD pid) {
+    struct Search {
+        DWORD pid;
+        HWND found;
+    } search{pid, nullptr};
+    EnumWindows(
+        [](HWND window, LPARAM param) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(param);
+            if (WindowPid(window) != s->pid || ClassName(window) != dw::ids::kMainClass) return TRUE;
+            s->found = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+AppProcess::AppProcess() : AppProcess(Options{}) {}
+
+AppProcess::AppProcess(const Options& options) {
+    wchar_t temp[MAX_PATH];
+    if (!GetTempPathW(MAX_PATH, temp)) Fail("GetTempPath");
+    folder_ = support::CreateUniqueFolder(temp, L"dw-e2e-");
+
+    std::wstring source = ExeDir();
+    if (!CopyFileW((source + L"dvwake.exe").c_str(), ExePath().c_str(), FALSE)) {
+        RemoveTree(folder_);
+        Fail("copy dvwake.exe from " + Narrow(source));
+    }
+    if (FileExists(source + L"license.txt"))
+        CopyFileW((source + L"license.txt").c_str(), (folder_ + L"license.txt").c_str(), FALSE);
+    if (FileExists(source + L"Languages")) support::CopyTree(source + L"Languages", folder_ + L"Languages");
+    if (options.settingsIni && !WriteFileBytes(folder_ + L"settings.ini", *options.settingsIni))
+        Fail("write settings.ini");
+
+    process_ = std::make_unique<Process>(ExePath(), options.arguments, folder_);
+    if (options.wait != Wait::Nothing &&
+        !WaitForMainWindow(options.windowTimeoutMs, options.wait == Wait::Shown)) {
+        auto code = process_->ExitCode(0);
+        std::string why = code ? "dvwake.exe ended with exit code " + std::to_string(*code)
+                          : main_ ? std::string("the main window of dvwake.exe was not shown")
+                                  : std::string("dvwake.exe shows no main window");
+        process_.reset();
+        RemoveTree(folder_);
+        throw std::runtime_error(why);
+    }
+}
+
+AppProcess::~AppProcess() {
+    if (process_->Running()) {
+        HWND main = main_ ? main_ : FindMainWindow(process_->Pid());
+        if (main) PostMessageW(main, WM_CLOSE, 0, 0);
+        if (!process_->ExitCode(kCloseTimeoutMs)) process_->Terminate();
+    }
+    process_.reset();
+    WaitFor([&] { return RemoveTree(folder_); }, 3000);
+}
+
+std::wstring AppProcess::ExePath() const {
+    return folder_ + L"dvwake.exe";
+}
+
+HWND AppProcess::WaitForMainWindow(DWORD timeoutMs, bool shown) {
+    auto ready = [&] {
+        main_ = FindMainWindow(process_->Pid());
+        if (!main_ || !shown) return main_ != nullptr;
+        DWORD_PTR result = 0;
+        return IsWindowVisible(main_) &&
+               SendMessageTimeoutW(main_, WM_NULL, 0, 0, SMTO_NORMAL, 500, &result) != 0;
+    };
+    bool ok = WaitFor([&] { return ready() || !process_->Running(); }, timeoutMs) && process_->Running();
+    return ok ? main_ : nullptr;
+}
+
+HWND AppProcess::Control(int id) const {
+    return main_ ? FindDescendant(main_, id) : nullptr;
+}
+
+ListView AppProcess::DriveList() const {
+    HWND list = Control(dw::ids::CheckListBox1);
+    if (!list) throw std::runtime_error("the main window has no drive list");
+    return ListView(list);
+}
+
+std::wstring AppProcess::Status() const {
+    HWND bar = Control(dw::ids::StatusBar1);
+    if (!bar) throw std::runtime_error("the main window has no status bar");
+    return StatusText(bar);
+}
+
+bool AppProcess::SendCommand(int commandId, DWORD timeoutMs) const {
+    DWORD_PTR result = 0;
+    return SendMessageTimeoutW(main_, WM_COMMAND, MAKEWPARAM(commandId, 0), 0, SMTO_NORMAL, timeoutMs,
+                               &result) != 0;
+}
+
+void AppProcess::PostCommand(int commandId) const {
+    PostMessageW(main_, WM_COMMAND, MAKEWPARAM(commandId, 0), 0);
+}
+
+std::unique_ptr<Process> AppProcess::StartAnother(const std::wstring& arguments) const {
+    return std::make_unique<Process>(ExePath(), arguments, folder_);
+}
+
+std::optional<std::string> AppProcess::ReadFolderFile(const std::wstring& name) const {
+    return ReadFileBytes(folder_ + name);
+}
+}  // namespace dw::e2e

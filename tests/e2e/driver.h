@@ -1,0 +1,194 @@
+// Drives the real dvwake.exe from outside, the way a user would: starts it in a folder of its
+// own, finds its windows, reads and clicks its controls and message boxes, and adds or removes
+// drives while it runs. Everything here goes through cross-process Win32 calls; nothing runs
+// inside the program under test.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace dw::e2e {
+
+// Default deadlines (milliseconds).
+inline constexpr DWORD kWindowTimeoutMs = 15000;  // a fresh process showing its main window
+inline constexpr DWORD kSendTimeoutMs = 5000;     // one sent message being answered
+inline constexpr DWORD kCloseTimeoutMs = 5000;    // a polite close before the process is killed
+
+// Polls `condition` every 50 ms until it holds or `timeoutMs` has passed; true when it held.
+bool WaitFor(const std::function<bool()>& condition, DWORD timeoutMs);
+
+// A process this test started. Kills it on destruction if it still runs.
+class Process {
+public:
+    Process(const std::wstring& exe, const std::wstring& arguments, const std::wstring& workDir);
+    ~Process();
+    Process(const Process&) = delete;
+    Process& operator=(const Process&) = delete;
+
+    DWORD Pid() const { return pid_; }
+    HANDLE Handle() const { return process_; }
+    bool Running() const;
+    // The exit code once the process has ended within `waitMs`; nullopt while it still runs.
+    std::optional<DWORD> ExitCode(DWORD waitMs) const;
+    void Terminate();
+
+private:
+    HANDLE process_ = nullptr;
+    HANDLE job_ = nullptr;  // kills the process tree if the test program dies first
+    DWORD pid_ = 0;
+};
+
+// A list view of another process (report view with check boxes).
+class ListView {
+public:
+    explicit ListView(HWND list) : list_(list) {}
+    HWND Handle() const { return list_; }
+
+    int RowCount() const;
+    std::wstring RowText(int row, int column) const;
+    std::wstring ColumnCaption(int column) const;
+    // Row whose caption (column 0) starts with the drive letter, or -1.
+    int FindDriveRow(wchar_t letter) const;
+    bool IsChecked(int row) const;
+    // Sets the check box state directly (LVM_SETITEMSTATE). The list sends its change
+    // notifications, but no click reaches the program: use ClickCheckBox for what a user does.
+    bool SetChecked(int row, bool checked) const;
+    int SelectedRow() const;  // -1 when no row is selected
+
+    // Posted left clicks (button down and up) on the row's caption or on its check box. The
+    // program handles them after this returns: wait for their effect with WaitFor.
+    void ClickRow(int row) const;
+    void ClickCheckBox(int row) const;
+
+private:
+    POINT CheckBoxPoint(int row) const;
+    HWND list_;
+};
+
+// Texts of controls of another process.
+std::wstring WindowText(HWND window);  // WM_GETTEXT, works for edits and statics too
+std::wstring StatusText(HWND statusBar, int part = 0);
+std::wstring ClassName(HWND window);
+// Replaces a control's text (WM_SETTEXT); an edit tells its parent (EN_CHANGE) as when typed.
+bool SetText(HWND window, const std::wstring& text);
+
+// Sends BM_CLICK; true when the click handler returned within `timeoutMs`. A handler that opens a
+// modal box only returns when the box is closed: use PostClick then.
+bool ClickButton(HWND button, DWORD timeoutMs = kSendTimeoutMs);
+void PostClick(HWND button);
+
+// A top-level dialog-class window ("#32770") of process `pid` whose caption is `caption` (any
+// caption when empty), waited for up to `timeoutMs`; nullptr when none appeared.
+HWND FindMessageBox(DWORD pid, const std::wstring& caption, DWORD timeoutMs);
+// The message text of a message box (its non-icon static control).
+std::wstring MessageBoxText(HWND box);
+// Presses the box's button with that ID (IDOK, IDYES, IDNO, ...); false when the box has none.
+bool PressButton(HWND box, int buttonId);
+
+// dvwake.exe copied into a fresh temporary folder of its own and started there. The destructor
+// closes it (WM_CLOSE, then TerminateProcess after a deadline) and removes the folder.
+class AppProcess {
+public:
+    // What the constructor waits for (it throws when that does not happen in time).
+    enum class Wait {
+        Shown,    // the main window is visible and answers messages: start-up is over
+        Created,  // the main window exists (a start hidden in the tray is never shown)
+        Nothing,  // no main window expected, e.g. a second instance
+    };
+    struct Options {
+        std::wstring arguments;
+        std::optional<std::string> settingsIni;  // written to settings.ini (bytes) before start
+        Wait wait = Wait::Shown;
+        DWORD windowTimeoutMs = kWindowTimeoutMs;
+    };
+
+    AppProcess();
+    explicit AppProcess(const Options& options);
+    ~AppProcess();
+    AppProcess(const AppProcess&) = delete;
+    AppProcess& operator=(const AppProcess&) = delete;
+
+    const std::wstring& Folder() const { return folder_; }  // ends with a backslash
+    std::wstring ExePath() const;
+    DWORD Pid() const { return process_->Pid(); }
+    Process& Proc() { return *process_; }
+    std::optional<DWORD> ExitCode(DWORD waitMs) const { return process_->ExitCode(waitMs); }
+
+    HWND MainWindow() const { return main_; }
+    // Waits for the main window (class TAppForm of this process) to exist, and with `shown` also
+    // to be visible and answering; nullptr after the deadline.
+    HWND WaitForMainWindow(DWORD timeoutMs, bool shown);
+    HWND Control(int id) const;  // child control of the main window by ID, nullptr if missing
+    ListView DriveList() const;
+    std::wstring Status() const;  // text of the status bar
+
+    // Runs a menu command (WM_COMMAND to the main window). SendCommand waits for the handler
+    // (true when it returned within `timeoutMs`); PostCommand does not, for handlers that open
+    // modal boxes.
+    bool SendCommand(int commandId, DWORD timeoutMs = kSendTimeoutMs) const;
+    void PostCommand(int commandId) const;
+
+    // Starts another process of the same copy (for example a second instance).
+    std::unique_ptr<Process> StartAnother(const std::wstring& arguments = {}) const;
+
+    // A file beside the exe (settings.ini, start.bat, ...): bytes, nullopt when absent.
+    std::optional<std::string> ReadFolderFile(const std::wstring& name) const;
+
+private:
+    std::wstring folder_;
+    std::unique_ptr<Process> process_;
+    HWND main_ = nullptr;
+};
+
+// The main window of process `pid` (class TAppForm), or nullptr.
+HWND FindMainWindow(DWORD pid);
+
+// Files, read from the driver's side.
+std::optional<std::string> ReadFileBytes(const std::wstring& path);
+DWORD FileAttributes(const std::wstring& path);  // INVALID_FILE_ATTRIBUTES when absent
+bool WriteFileBytes(const std::wstring& path, const std::string& bytes);
+
+// A drive letter mapped to a fresh folder under Z:\tmp while Wine runs, through Wine's mount
+// manager, so that running programs see the drive come and go. Unmapped and removed on
+// destruction. A letter that is already mapped is taken over (and unmapped at the end).
+class WineDrive {
+public:
+    // A ready drive; `label` (if any) becomes its volume label.
+    explicit WineDrive(wchar_t letter, const std::string& label = {});
+    // A drive that is listed but not ready (it points at a folder that does not exist).
+    static WineDrive Dangling(wchar_t letter);
+    ~WineDrive();
+    WineDrive(const WineDrive&) = delete;
+    WineDrive& operator=(const WineDrive&) = delete;
+
+    wchar_t Letter() const { return letter_; }
+    std::wstring Root() const;  // L"D:\\"
+    std::wstring Path(const std::wstring& relative) const { return Root() + relative; }
+    const std::wstring& Folder() const { return folder_; }  // backing folder, Windows view
+    bool Mapped() const { return mapped_; }
+
+    // Ready or not: moves the backing folder away and back, like taking out and putting back a
+    // medium (a dangling drive gets a new, empty folder). The letter stays mapped throughout.
+    void SetReady(bool ready);
+    void Unmap();  // the letter disappears; idempotent
+
+    std::optional<std::string> ReadFile(const std::wstring& relative) const {
+        return ReadFileBytes(Path(relative));
+    }
+    DWORD Attributes(const std::wstring& relative) const { return FileAttributes(Path(relative)); }
+
+private:
+    struct DanglingTag {};
+    WineDrive(wchar_t letter, DanglingTag);
+    void Map();
+
+    wchar_t letter_;
+    std::wstring folder_;
+    bool mapped_ = false;
+};
+
+}  // namespace dw::e2e
