@@ -11,7 +11,10 @@ namespace ui {
 
 Control::Control(Form& owner, int id) : owner_(owner), id_(id) { owner_.RegisterControl(this); }
 
-Control::~Control() { owner_.UnregisterControl(this); }
+Control::~Control() {
+    owner_.ForgetId(id_);
+    owner_.UnregisterControl(this);
+}
 
 void Control::Create(const wchar_t* className, DWORD style, DWORD exStyle, const std::wstring& text) {
     hwnd_ = CreateWindowExW(exStyle, className, text.c_str(), WS_CHILD | WS_CLIPSIBLINGS | style, 0, 0, 10, 10,

@@ -242,6 +242,10 @@ int Form::ShowModal(HWND owner) {
 
 void Form::OnCommandId(int id, std::function<void(int)> handler) { commands_[id] = std::move(handler); }
 void Form::OnNotifyId(int id, std::function<LRESULT(NMHDR*)> handler) { notifies_[id] = std::move(handler); }
+void Form::ForgetId(int id) {
+    commands_.erase(id);
+    notifies_.erase(id);
+}
 void Form::RegisterControl(Control* control) { controls_.push_back(control); }
 void Form::UnregisterControl(Control* control) {
     controls_.erase(std::remove(controls_.begin(), controls_.end(), control), controls_.end());

@@ -70,6 +70,7 @@ public:
     // Routing of child notifications and menu commands (used by controls and menus).
     void OnCommandId(int id, std::function<void(int code)> handler);
     void OnNotifyId(int id, std::function<LRESULT(NMHDR*)> handler);
+    void ForgetId(int id);  // drops the handlers of a control or item that is going away
     void RegisterControl(Control* control);
     void UnregisterControl(Control* control);
     void RegisterTimer(Timer* timer);

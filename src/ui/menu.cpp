@@ -11,6 +11,8 @@ MenuItem::MenuItem(Form& owner, int id, std::string caption) : owner_(owner), id
     owner_.OnCommandId(id_, [this](int) { Click(); });
 }
 
+MenuItem::~MenuItem() { owner_.ForgetId(id_); }
+
 void MenuItem::Click() {
     if (OnClick) OnClick();
 }

@@ -14,6 +14,7 @@ class Form;
 class MenuItem {
 public:
     MenuItem(Form& owner, int id, std::string caption = {});
+    ~MenuItem();
     MenuItem(const MenuItem&) = delete;
     MenuItem& operator=(const MenuItem&) = delete;
 
