@@ -120,7 +120,7 @@ TAppForm::TAppForm()
     CheckListBox1.AddColumn("File Location", 300);
     CheckListBox1.OnClick = [this] { CheckListBox1Click(); };
     CheckListBox1.OnChange = [this] { CheckListBox1Change(); };
-    CheckListBox1.OnRightButtonDown = [this](int x, int y) { CheckListBox1MouseDown(x, y); };
+    CheckListBox1.OnRightClick = [this] { CheckListBox1MouseDown(); };
 
     Label1.SetFont(ui::FontSpec{L"Tahoma", 11, false, 8});  // 8 pt: 11 pixels at 96 DPI
     Label1.SetText("Disk Write Interval (sec):");
@@ -415,7 +415,9 @@ void TAppForm::CheckListBox1Change() {
     for (ui::MenuItem* item : {&ChangeFileLocation1, &Openfolderlocation1, &OpenFile1}) item->SetEnabled(selected);
 }
 
-void TAppForm::CheckListBox1MouseDown(int, int) { PopupRowIndex = CheckListBox1.FocusedRow(); }
+// The right button went down on the list: the row that has the focus now (the list view focuses
+// the row under the pointer) is the one Open File and Open Folder Location act on.
+void TAppForm::CheckListBox1MouseDown() { PopupRowIndex = CheckListBox1.FocusedRow(); }
 
 void TAppForm::PopupListMenu(int screenX, int screenY) {
     if (screenX == -1 && screenY == -1) {

@@ -28,7 +28,7 @@ public:
     void RegKayitliDiskleriCheckedYap();
     void CheckListBox1Click();
     void CheckListBox1Change();
-    void CheckListBox1MouseDown(int x, int y);
+    void CheckListBox1MouseDown();
 
     // Write cycle.
     void BitBtn1Click();

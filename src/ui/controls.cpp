@@ -115,17 +115,6 @@ ListView::ListView(Form& owner, int id, DWORD extraStyle, DWORD extendedStyle) :
         clickPending_ = false;
         if (OnClick) OnClick();
     });
-    SetWindowSubclass(hwnd_, SubclassProc, 1, reinterpret_cast<DWORD_PTR>(this));
-}
-
-LRESULT CALLBACK ListView::SubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR data) {
-    auto* self = reinterpret_cast<ListView*>(data);
-    if (msg == WM_RBUTTONDOWN && self->OnRightButtonDown) {
-        self->OnRightButtonDown(static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp)));
-    } else if (msg == WM_NCDESTROY) {
-        RemoveWindowSubclass(hwnd, SubclassProc, 1);
-    }
-    return DefSubclassProc(hwnd, msg, wp, lp);
 }
 
 LRESULT ListView::HandleNotify(NMHDR* hdr) {
@@ -133,6 +122,9 @@ LRESULT ListView::HandleNotify(NMHDR* hdr) {
     case NM_CLICK:
     case NM_DBLCLK:
         PostClick();
+        return 0;
+    case NM_RCLICK:
+        if (OnRightClick) OnRightClick();
         return 0;
     case LVN_ITEMCHANGED: {
         auto* nm = reinterpret_cast<NMLISTVIEW*>(hdr);

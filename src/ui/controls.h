@@ -107,11 +107,10 @@ public:
     // the tick has changed, once per user action.
     std::function<void()> OnClick;
     std::function<void()> OnChange;  // any change of a row: selection, tick, text
-    std::function<void(int x, int y)> OnRightButtonDown;
+    std::function<void()> OnRightClick;  // the right button was clicked on the list
 
 private:
     LRESULT HandleNotify(NMHDR* hdr);
-    static LRESULT CALLBACK SubclassProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
     void PostClick();
     int updating_ = 0;
     bool clickPending_ = false;
