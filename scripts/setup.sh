@@ -1,0 +1,160 @@
+#!/usr/bin/env bash
+# Installs what the build and the tests need (Debian 12) and cross-builds a static PCRE2 for
+# both Windows targets into build/deps/{win64,win32}. Safe to run again: every step is skipped
+# when its result is already there.
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+deps="$root/build/deps"
+
+# Packages, and why:
+#   cmake ninja-build g++            native tree (pure library + unit tests)
+#   clang                            fuzz tree (libFuzzer)
+#   g++-mingw-w64-{x86-64,i686}-posix  Windows trees (the posix thread model has std::thread)
+#   wine wine64                      runs the win64 tests (64-bit only: never wine32)
+#   xvfb x11-utils imagemagick       a virtual display, xdpyinfo to probe one, import for screenshots
+#   googletest libgtest-dev libgmock-dev  GoogleTest sources (/usr/src/googletest) and native libs
+#   libpcre2-dev                     PCRE2 for the native tree
+#   dpkg-dev                         dpkg-source, to unpack the PCRE2 source package
+packages=(cmake ninja-build g++ clang g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
+          wine wine64 xvfb x11-utils imagemagick googletest libgtest-dev libgmock-dev
+          libpcre2-dev dpkg-dev)
+
+log() { printf 'setup: %s\n' "$*"; }
+
+# Scripts started side by side (test.sh, run.sh) take turns here.
+mkdir -p "$root/build"
+exec 8>"$root/build/.setup.lock"
+flock 8
+
+as_root() {
+  if [[ $(id -u) -eq 0 ]]; then
+    "$@"
+  elif command -v sudo >/dev/null 2>&1; then
+    sudo "$@"
+  else
+    echo "setup: needs root for: $*" >&2
+    exit 1
+  fi
+}
+
+export DEBIAN_FRONTEND=noninteractive
+# Wait for a running apt or dpkg instead of failing on its lock.
+apt_opts=(-o DPkg::Lock::Timeout=900 -o Acquire::Retries=3)
+
+apt_updated=0
+apt_update() {
+  if [[ $apt_updated -eq 0 ]]; then
+    log "apt-get update"
+    as_root apt-get "${apt_opts[@]}" update -qq
+    apt_updated=1
+  fi
+}
+
+# ---- 1. packages ----
+# One dpkg-query for all of them keeps a second run quick.
+declare -A have=()
+while read -r name state; do
+  if [[ $state == "install ok installed" ]]; then have[$name]=1; fi
+done < <(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" wine32 2>/dev/null || true)
+missing=()
+for p in "${packages[@]}"; do
+  [[ -n ${have[$p]:-} ]] || missing+=("$p")
+done
+if [[ -n ${have[wine32]:-} ]]; then
+  echo "setup: wine32 is installed; it breaks the 64-bit wine launcher here. Remove it (apt-get remove wine32:i386)." >&2
+  exit 1
+fi
+if [[ ${#missing[@]} -gt 0 ]]; then
+  apt_update
+  log "installing ${missing[*]}"
+  as_root apt-get "${apt_opts[@]}" install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# ---- 2. PCRE2 for Windows ----
+targets=()
+for arch in win64 win32; do
+  [[ -f $deps/$arch/lib/libpcre2-8.a && -f $deps/$arch/include/pcre2.h ]] || targets+=("$arch")
+done
+
+if [[ ${#targets[@]} -gt 0 ]]; then
+  src=""
+  [[ -d $deps/src ]] && src="$(find "$deps/src" -mindepth 1 -maxdepth 1 -type d -name 'pcre2-*' | sort | tail -n 1)"
+  if [[ -z $src ]]; then
+    # A deb-src entry for the Debian mirror the system already uses, in a file of its own.
+    srcfile=/etc/apt/sources.list.d/drivewake-deb-src.sources
+    if ! ls /var/lib/apt/lists/*_source_Sources* >/dev/null 2>&1; then
+      if [[ ! -f $srcfile ]]; then
+        # shellcheck disable=SC1091
+        codename="$(. /etc/os-release && echo "${VERSION_CODENAME:-bookworm}")"
+        uri="" keyring=""
+        # deb822 files first (Debian 12), then a classic sources.list.
+        for f in /etc/apt/sources.list.d/*.sources; do
+          [[ -f $f ]] || continue
+          stanza="$(awk -v c="$codename" '
+            BEGIN { RS = ""; FS = "\n" }
+            {
+              types = ""; uris = ""; suites = ""; key = ""
+              for (i = 1; i <= NF; i++) {
+                if ($i ~ /^Types:/)     types  = " " substr($i, 7) " "
+                if ($i ~ /^URIs:/)      uris   = substr($i, 6)
+                if ($i ~ /^Suites:/)    suites = " " substr($i, 8) " "
+                if ($i ~ /^Signed-By:/) key    = substr($i, 11)
+              }
+              if (types ~ / deb / && suites ~ (" " c " ")) { gsub(/^ +| +$/, "", uris); gsub(/^ +| +$/, "", key); print uris "\t" key; exit }
+            }' "$f")"
+          if [[ -n $stanza ]]; then
+            uri="${stanza%%$'\t'*}"; keyring="${stanza#*$'\t'}"
+            break
+          fi
+        done
+        if [[ -z $uri && -f /etc/apt/sources.list ]]; then
+          uri="$(awk -v c="$codename" '$1 == "deb" && $3 == c { print $2; exit }' /etc/apt/sources.list)"
+        fi
+        uri="${uri%% *}"
+        [[ -n $uri ]] || uri="http://deb.debian.org/debian"
+        log "adding deb-src for $uri $codename"
+        {
+          echo "Types: deb-src"
+          echo "URIs: $uri"
+          echo "Suites: $codename"
+          echo "Components: main"
+          [[ -n $keyring ]] && echo "Signed-By: $keyring"
+        } | as_root tee "$srcfile" >/dev/null
+      fi
+      apt_updated=0
+      apt_update
+    fi
+    mkdir -p "$deps/src"
+    log "fetching the pcre2 source package"
+    (cd "$deps/src" && apt-get "${apt_opts[@]}" source --download-only -qq pcre2)
+    dsc="$(ls "$deps/src"/pcre2_*.dsc | sort | tail -n 1)"
+    (cd "$deps/src" && dpkg-source --no-check -x "$(basename "$dsc")" >/dev/null)
+    src="$(find "$deps/src" -mindepth 1 -maxdepth 1 -type d -name 'pcre2-*' | sort | tail -n 1)"
+  fi
+
+  for arch in "${targets[@]}"; do
+    case $arch in
+      win64) toolchain="$root/cmake/toolchain-mingw64.cmake" ;;
+      win32) toolchain="$root/cmake/toolchain-mingw32.cmake" ;;
+    esac
+    log "building static PCRE2 for $arch from $(basename "$src")"
+    bld="$deps/build-pcre2-$arch"
+    rm -rf "$bld"
+    cmake -S "$src" -B "$bld" -G Ninja -Wno-dev \
+      -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+      -DCMAKE_BUILD_TYPE=Release \
+      -DCMAKE_INSTALL_PREFIX="$deps/$arch" \
+      -DBUILD_SHARED_LIBS=OFF \
+      -DPCRE2_BUILD_PCRE2_8=ON -DPCRE2_BUILD_PCRE2_16=OFF -DPCRE2_BUILD_PCRE2_32=OFF \
+      -DPCRE2_BUILD_PCRE2GREP=OFF -DPCRE2_BUILD_TESTS=OFF -DPCRE2_SUPPORT_JIT=OFF \
+      -DPCRE2_SUPPORT_LIBZ=OFF -DPCRE2_SUPPORT_LIBBZ2=OFF -DPCRE2_SUPPORT_LIBREADLINE=OFF \
+      -DPCRE2_SUPPORT_LIBEDIT=OFF >"$bld.log" 2>&1 \
+      && cmake --build "$bld" >>"$bld.log" 2>&1 \
+      && cmake --install "$bld" >>"$bld.log" 2>&1 \
+      || { echo "setup: PCRE2 build for $arch failed; see $bld.log" >&2; tail -n 30 "$bld.log" >&2; exit 1; }
+    [[ -f $deps/$arch/lib/libpcre2-8.a ]] || { echo "setup: $deps/$arch/lib/libpcre2-8.a was not produced" >&2; exit 1; }
+  done
+fi
+
+log "ready"

@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# The test command: installs what is missing, builds every tree, starts the Wine test bed, runs
+# the native unit tests and the Windows tests (unit, Win32 and end-to-end, under Wine), then the
+# fuzzers, and ends with one line: "N passed, N failed[, N skipped]".
+# A tree that does not build counts as one failure (its tests cannot run).
+# Environment: CTEST_TIMEOUT (seconds per test, default 300), FUZZ_SECONDS (see scripts/fuzz.sh),
+# CTEST_ARGS (extra ctest arguments for both trees, e.g. "-R Drive").
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$root"
+began=$SECONDS
+
+mkdir -p build
+# One test run per checkout at a time: the runs would share build trees and the Wine prefix.
+exec 9>build/.test.lock
+if ! flock -n 9; then
+  echo "test: another test run of this checkout is going on; waiting for it"
+  flock 9
+fi
+
+if ! bash scripts/setup.sh; then
+  echo "test: scripts/setup.sh failed; nothing was built or run"
+  echo "0 passed, 1 failed"
+  exit 1
+fi
+
+passed=0 failed=0 skipped=0
+notes=()
+
+# shellcheck source=winebed.sh
+. scripts/winebed.sh
+trap 'dw_bed_stop test' EXIT
+bed=1
+if ! dw_bed_start test; then
+  bed=0
+  failed=$((failed + 1))
+  notes+=("the Wine test bed did not start; the Windows tests were not run")
+fi
+
+declare -A broken=()
+for tree in native win64 win32; do
+  if ! bash scripts/build.sh "$tree"; then
+    broken[$tree]=1
+    failed=$((failed + 1))
+    notes+=("build/$tree did not build")
+  fi
+done
+built() { [[ -z ${broken[$1]:-} ]]; }
+
+# Runs ctest in a tree and adds its results to the counts. ctest's own summary line gives the
+# number run (skipped tests included, disabled ones not) and the number failed; skipped and
+# disabled tests are listed under "did not run".
+run_ctest() {
+  local tree="$1" jobs="$2" out rc=0 line total nfail nskip
+  out="$root/build/$tree/ctest-output.txt"
+  echo "== ctest in build/$tree"
+  # shellcheck disable=SC2086
+  ctest --test-dir "build/$tree" --output-on-failure --timeout "${CTEST_TIMEOUT:-300}" -j "$jobs" \
+        ${CTEST_ARGS:-} </dev/null 2>&1 | tee "$out" || rc=$?
+  line="$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$out" | tail -n 1 || true)"
+  if [[ -z $line ]]; then
+    if grep -q '^No tests were found' "$out"; then
+      notes+=("build/$tree has no tests")
+      return 0
+    fi
+    failed=$((failed + 1))
+    notes+=("ctest in build/$tree did not finish (exit $rc)")
+    return 0
+  fi
+  total="$(sed -E 's/.* out of ([0-9]+).*/\1/' <<<"$line")"
+  nfail="$(sed -E 's/.*, ([0-9]+) tests? failed.*/\1/' <<<"$line")"
+  nskip="$(sed -n '/tests passed, .* failed out of/,$p' "$out" | grep -cE '^[[:space:]]+[0-9]+ - .* \(Skipped\)$' || true)"
+  ndisabled="$(sed -n '/tests passed, .* failed out of/,$p' "$out" | grep -cE '^[[:space:]]+[0-9]+ - .* \(Disabled\)$' || true)"
+  passed=$((passed + total - nfail - nskip))
+  failed=$((failed + nfail))
+  skipped=$((skipped + nskip + ndisabled))
+}
+
+built native && run_ctest native "$(nproc)"
+# End-to-end tests are marked RUN_SERIAL, so ctest runs them one at a time even with -j2.
+built win64 && [[ $bed -eq 1 ]] && run_ctest win64 2
+
+# Fuzzers: each one counts as one test.
+if [[ -f scripts/fuzz.sh ]]; then
+  echo "== fuzzers"
+  out="$root/build/fuzz-output.txt"
+  mkdir -p build
+  rc=0
+  bash scripts/fuzz.sh </dev/null 2>&1 | tee "$out" || rc=$?
+  started="$(grep -cE '^== [^ ]+: [0-9]+s$' "$out" || true)"
+  nfail="$(grep -cE '^== [^ ]+ FAILED' "$out" || true)"
+  if [[ $rc -ne 0 && $nfail -eq 0 ]]; then
+    nfail=1
+    notes+=("scripts/fuzz.sh failed (exit $rc)")
+  fi
+  passed=$((passed + (started > nfail ? started - nfail : 0)))
+  failed=$((failed + nfail))
+fi
+
+trap - EXIT
+dw_bed_stop test
+
+for n in "${notes[@]}"; do echo "test: $n"; done
+echo "test: took $((SECONDS - began)) s"
+summary="$passed passed, $failed failed"
+[[ $skipped -gt 0 ]] && summary+=", $skipped skipped"
+echo "$summary"
+[[ $failed -eq 0 ]]
