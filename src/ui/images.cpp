@@ -21,8 +21,8 @@ dw::UniqueIcon LoadIconAtSize(const wchar_t* name, int px) {
 
 namespace {
 
-// The icon drawn over a solid colour, as 32-bit BGRX pixels, top-down.
-std::vector<uint32_t> DrawOver(HICON icon, int px, COLORREF color) {
+// A px x px 32-bit top-down DIB section; `bits` receives its pixels.
+HBITMAP CreateBitmap32(int px, void** bits) {
     BITMAPINFO bi{};
     bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
     bi.bmiHeader.biWidth = px;
@@ -30,8 +30,13 @@ std::vector<uint32_t> DrawOver(HICON icon, int px, COLORREF color) {
     bi.bmiHeader.biPlanes = 1;
     bi.bmiHeader.biBitCount = 32;
     bi.bmiHeader.biCompression = BI_RGB;
+    return CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, bits, nullptr, 0);
+}
+
+// The icon drawn over a solid colour, as 32-bit BGRX pixels, top-down.
+std::vector<uint32_t> DrawOver(HICON icon, int px, COLORREF color) {
     void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HBITMAP bitmap = CreateBitmap32(px, &bits);
     std::vector<uint32_t> pixels;
     if (!bitmap) return pixels;
     HDC dc = CreateCompatibleDC(nullptr);
@@ -54,15 +59,8 @@ std::vector<uint32_t> DrawOver(HICON icon, int px, COLORREF color) {
 
 dw::UniqueBitmap IconToBitmap(HICON icon, int px, COLORREF background) {
     if (!icon) return {};
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-    bi.bmiHeader.biWidth = px;
-    bi.bmiHeader.biHeight = -px;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HBITMAP bitmap = CreateBitmap32(px, &bits);
     if (!bitmap) return {};
     auto* out = static_cast<uint32_t*>(bits);
 
