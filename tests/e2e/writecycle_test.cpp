@@ -1,0 +1,316 @@
+// The keep-awake write cycle of the running program: Start and Stop, the interval, what the
+// options do to the written file, and how failures are reported.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/ids.h"
+#include "driver.h"
+#include "support.h"
+
+namespace dw::e2e {
+namespace {
+
+using support::Narrow;
+
+constexpr wchar_t kDefaultFile[] = L"QUARVEL\\Drivewake.txt";
+constexpr DWORD kIntervalDeadlineMs = 15000;  // one 10-second interval and some slack
+constexpr DWORD kAttributeMask = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_READONLY;
+
+ULONGLONG Ticks(const SYSTEMTIME& time) {
+    FILETIME file{};
+    SystemTimeToFileTime(&time, &file);
+    return (ULONGLONG{file.dwHighDateTime} << 32) | file.dwLowDateTime;
+}
+
+SYSTEMTIME LocalNow() {
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    return now;
+}
+
+// Every stamp the program may write between two moments, one per second, formatted here with the
+// user's short date and long time formats.
+std::set<std::wstring> StampsBetween(const SYSTEMTIME& from, const SYSTEMTIME& to) {
+    constexpr ULONGLONG kSecond = 10'000'000;  // FILETIME ticks
+    std::set<std::wstring> stamps;
+    for (ULONGLONG t = Ticks(from) / kSecond * kSecond; t <= Ticks(to); t += kSecond) {
+        FILETIME file{static_cast<DWORD>(t), static_cast<DWORD>(t >> 32)};
+        SYSTEMTIME time{};
+        FileTimeToSystemTime(&file, &time);
+        wchar_t date[128] = L"", clock[128] = L"";
+        GetDateFormatEx(LOCALE_NAME_USER_DEFAULT, DATE_SHORTDATE, &time, nullptr, date, 128, nullptr);
+        GetTimeFormatEx(LOCALE_NAME_USER_DEFAULT, 0, &time, nullptr, clock, 128);
+        stamps.insert(std::wstring(date) + L" " + clock);
+    }
+    return stamps;
+}
+
+// The value of a key in settings.ini bytes, nullopt when the section or key is absent.
+std::optional<std::string> IniValue(const std::optional<std::string>& ini, const std::string& section,
+                                    const std::string& key) {
+    if (!ini) return std::nullopt;
+    std::istringstream lines(*ini);
+    std::string line, current;
+    while (std::getline(lines, line)) {
+        if (line.starts_with("\xEF\xBB\xBF")) line.erase(0, 3);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.starts_with("[") && line.ends_with("]")) {
+            current = line.substr(1, line.size() - 2);
+        } else if (current == section && line.starts_with(key + "=")) {
+            return line.substr(key.size() + 1);
+        }
+    }
+    return std::nullopt;
+}
+
+// The program asks for full access to the service control manager to decide whether the user is
+// an administrator; the test process runs as the same user and gets the same answer.
+bool HasFullServiceManagerAccess() {
+    SC_HANDLE manager = OpenSCManagerW(nullptr, nullptr, SC_MANAGER_ALL_ACCESS);
+    if (!manager) return false;
+    CloseServiceHandle(manager);
+    return true;
+}
+
+HWND StartButton(const AppProcess& app) {
+    HWND button = app.Control(ids::BitBtn1);
+    if (!button) throw std::runtime_error("the main window has no Start button");
+    return button;
+}
+
+// Waits until the drive's row is listed and ticked (from settings.ini at start-up).
+::testing::AssertionResult RowTicked(const AppProcess& app, wchar_t letter) {
+    ListView list = app.DriveList();
+    auto ticked = [&] {
+        int row = list.FindDriveRow(letter);
+        return row >= 0 && list.IsChecked(row);
+    };
+    if (WaitFor(ticked, 3000)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "drive " << static_cast<char>(letter) << ": not listed and ticked";
+}
+
+TEST(WriteCycle, StartWritesAtOnceAndEveryIntervalAndStopEndsIt) {
+    WineDrive backup(L'D', "backup");
+    AppProcess::Options options;
+    options.settingsIni = "[Settings]\r\nInterval=10\r\n";
+    AppProcess app(options);
+    ListView list = app.DriveList();
+    HWND start = StartButton(app);
+    const std::wstring file = backup.Path(kDefaultFile);
+
+    ASSERT_TRUE(WaitFor([&] { return list.FindDriveRow(L'D') >= 0; }, 3000));
+    int row = list.FindDriveRow(L'D');
+    ASSERT_FALSE(list.IsChecked(row));
+    list.ClickCheckBox(row);
+    ASSERT_TRUE(WaitFor([&] { return list.IsChecked(row); }, 3000)) << "the click did not tick D:";
+    EXPECT_EQ(WindowText(start), L"Start");
+
+    // Start: the first cycle runs inside the click.
+    SYSTEMTIME before = LocalNow();
+    ASSERT_TRUE(ClickButton(start));
+    SYSTEMTIME after = LocalNow();
+    ULONGLONG started = GetTickCount64();
+    EXPECT_EQ(WindowText(start), L"STOP");
+    std::wstring stamp = app.Status();
+    EXPECT_THAT(StampsBetween(before, after), ::testing::Contains(stamp));
+    // The default folder did not exist: the cycle created it. One line, the stamp of the status bar.
+    EXPECT_EQ(ReadFileBytes(file), Narrow(stamp) + "\r\n");
+
+    // The next cycle, one interval (10 s from settings.ini, not the default 30 s) later, replaces
+    // the content.
+    std::optional<std::string> first = ReadFileBytes(file);
+    before = LocalNow();
+    auto rewritten = [&] {
+        std::optional<std::string> content = ReadFileBytes(file);  // nullopt while the program holds it
+        return content && content != first;
+    };
+    ASSERT_TRUE(WaitFor(rewritten, kIntervalDeadlineMs))
+        << "no second write within " << kIntervalDeadlineMs << " ms";
+    ULONGLONG elapsed = GetTickCount64() - started;
+    EXPECT_GE(elapsed, 8000u) << "the second write came too early";
+    std::wstring next = app.Status();
+    EXPECT_THAT(StampsBetween(before, LocalNow()), ::testing::Contains(next));
+    EXPECT_EQ(ReadFileBytes(file), Narrow(next) + "\r\n");
+
+    // Stop: caption back, status bar cleared at once.
+    ASSERT_TRUE(ClickButton(start));
+    EXPECT_EQ(WindowText(start), L"Start");
+    EXPECT_EQ(app.Status(), L"");
+
+    // Start again writes at once (a timer left running would have made this click a Stop).
+    ASSERT_TRUE(DeleteFileW(file.c_str()));
+    ASSERT_TRUE(ClickButton(start));
+    EXPECT_EQ(WindowText(start), L"STOP");
+    EXPECT_NE(app.Status(), L"");
+    EXPECT_EQ(ReadFileBytes(file), Narrow(app.Status()) + "\r\n");
+}
+
+TEST(WriteCycle, StartWithNoTickedDriveChangesNothing) {
+    WineDrive backup(L'D', "backup");
+    AppProcess app;
+    ListView list = app.DriveList();
+    ASSERT_TRUE(WaitFor([&] { return list.FindDriveRow(L'D') >= 0; }, 3000));
+    for (int row = 0, n = list.RowCount(); row < n; ++row) ASSERT_FALSE(list.IsChecked(row)) << "row " << row;
+
+    HWND start = StartButton(app);
+    ASSERT_TRUE(ClickButton(start));
+    EXPECT_EQ(WindowText(start), L"Start");
+    EXPECT_EQ(app.Status(), L"");
+    EXPECT_EQ(FileAttributes(backup.Path(L"QUARVEL")), INVALID_FILE_ATTRIBUTES);
+}
+
+// Drives D, E and F ticked in that order; E's file lies in a folder that does not exist.
+class WriteCycleFailureTest : public ::testing::Test {
+protected:
+    std::string SettingsIni(bool showErrors) const {
+        return std::string("[Settings]\r\nDrive=DEF\r\nInterval=10\r\n") + (showErrors ? "ShowErrors=ON\r\n" : "") +
+               "[FileLocations]\r\nE=E:\\nofolder\\x.txt\r\n";
+    }
+    std::unique_ptr<AppProcess> Start(bool showErrors) {
+        AppProcess::Options options;
+        options.settingsIni = SettingsIni(showErrors);
+        auto app = std::make_unique<AppProcess>(options);
+        for (wchar_t letter : {L'D', L'E', L'F'})
+            if (!RowTicked(*app, letter)) throw std::runtime_error("drive rows not ticked");
+        ListView list = app->DriveList();
+        if (list.RowText(list.FindDriveRow(L'E'), 1) != kMissingFolderFile)
+            throw std::runtime_error("the stored file location of E: was not applied");
+        return app;
+    }
+
+    static constexpr wchar_t kMissingFolderFile[] = L"E:\\nofolder\\x.txt";
+    WineDrive d_{L'D', "backup"};
+    WineDrive e_{L'E', "media"};
+    WineDrive f_{L'F', "archive"};
+};
+
+TEST_F(WriteCycleFailureTest, ShowErrorsReportsTheFailingDriveAndTheCycleGoesOnAfterOk) {
+    std::unique_ptr<AppProcess> app = Start(true);
+    HWND start = StartButton(*app);
+    PostClick(start);  // the cycle stops in a modal box
+
+    HWND box = FindMessageBox(app->Pid(), L"ERROR", kWindowTimeoutMs);
+    ASSERT_NE(box, nullptr) << "no ERROR box";
+    // The program is an administrator exactly when it gets full access to the service manager.
+    bool admin = HasFullServiceManagerAccess();
+    std::wstring expected = L"Cannot create file \"E:\\nofolder\\x.txt\". Access is denied.";
+    if (!admin) expected += L"\rTry to run as Administrator.";
+    EXPECT_EQ(MessageBoxText(box), expected) << "administrator: " << admin;
+
+    // D: before the failing row is already written in this cycle; F: after it waits for OK.
+    std::wstring stamp = app->Status();
+    EXPECT_EQ(d_.ReadFile(kDefaultFile), Narrow(stamp) + "\r\n");
+    EXPECT_EQ(f_.Attributes(kDefaultFile), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(WindowText(start), L"STOP");
+
+    ASSERT_TRUE(PressButton(box, IDOK));
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(box); }, kCloseTimeoutMs));
+    EXPECT_TRUE(WaitFor([&] { return f_.ReadFile(kDefaultFile).has_value(); }, 3000)) << "F: not written after OK";
+    EXPECT_EQ(f_.ReadFile(kDefaultFile), Narrow(stamp) + "\r\n");
+    EXPECT_EQ(e_.Attributes(L"nofolder"), INVALID_FILE_ATTRIBUTES) << "a folder other than the default one was created";
+    EXPECT_EQ(WindowText(start), L"STOP");
+
+    // The timer was armed after the box: the next cycle fails again.
+    HWND again = FindMessageBox(app->Pid(), L"ERROR", kIntervalDeadlineMs);
+    ASSERT_NE(again, nullptr) << "no ERROR box at the next cycle";
+    EXPECT_EQ(MessageBoxText(again), expected);
+    EXPECT_NE(app->Status(), stamp);
+    ASSERT_TRUE(PressButton(again, IDOK));
+}
+
+TEST_F(WriteCycleFailureTest, WithoutShowErrorsTheFailureIsSilent) {
+    std::unique_ptr<AppProcess> app = Start(false);
+    HWND start = StartButton(*app);
+    ASSERT_TRUE(ClickButton(start)) << "the click did not return: is a box waiting?";
+    EXPECT_EQ(FindMessageBox(app->Pid(), L"", 500), nullptr);
+
+    std::wstring stamp = app->Status();
+    ASSERT_NE(stamp, L"");
+    EXPECT_EQ(d_.ReadFile(kDefaultFile), Narrow(stamp) + "\r\n");
+    EXPECT_EQ(f_.ReadFile(kDefaultFile), Narrow(stamp) + "\r\n");
+    EXPECT_EQ(e_.Attributes(L"nofolder"), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(WindowText(start), L"STOP");
+}
+
+// What the options make of the file after the write, starting from a file the user or an earlier
+// cycle left hidden or read-only.
+struct OptionCase {
+    const char* name;
+    const char* settings;    // lines of section Settings
+    DWORD attributesBefore;  // of the file that exists before the cycle
+    bool kept;               // the file exists after the cycle
+    DWORD attributesAfter;   // hidden, system and read-only bits after the cycle
+};
+
+void PrintTo(const OptionCase& c, std::ostream* out) { *out << c.name; }
+
+class WriteCycleOptionTest : public ::testing::TestWithParam<OptionCase> {};
+
+TEST_P(WriteCycleOptionTest, FileEndsTheCycleAsTheOptionsSay) {
+    const OptionCase& c = GetParam();
+    WineDrive backup(L'D', "backup");
+    const std::wstring file = backup.Path(kDefaultFile);
+    ASSERT_TRUE(CreateDirectoryW(backup.Path(L"QUARVEL").c_str(), nullptr));
+    ASSERT_TRUE(WriteFileBytes(file, "old content\r\nsecond line\r\n"));
+    ASSERT_TRUE(SetFileAttributesW(file.c_str(), c.attributesBefore));
+    ASSERT_EQ(FileAttributes(file) & kAttributeMask, c.attributesBefore);
+
+    AppProcess::Options options;
+    options.settingsIni = std::string("[Settings]\r\nDrive=D\r\n") + c.settings;
+    AppProcess app(options);
+    ASSERT_TRUE(RowTicked(app, L'D'));
+    ASSERT_TRUE(ClickButton(StartButton(app)));
+    std::wstring stamp = app.Status();
+    ASSERT_NE(stamp, L"") << "no cycle ran";
+
+    if (!c.kept) {
+        EXPECT_EQ(FileAttributes(file), INVALID_FILE_ATTRIBUTES) << "the file was not deleted";
+        return;
+    }
+    EXPECT_EQ(ReadFileBytes(file), Narrow(stamp) + "\r\n");
+    DWORD attributes = FileAttributes(file);
+    ASSERT_NE(attributes, INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(attributes & kAttributeMask, c.attributesAfter) << std::hex << "attributes 0x" << attributes;
+}
+
+constexpr DWORD kHiddenSystem = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, WriteCycleOptionTest,
+    ::testing::Values(OptionCase{"AutoDelete", "AutoDelete=ON\r\n", kHiddenSystem, false, 0},
+                      OptionCase{"AutoDeleteBeforeHidden", "AutoDelete=ON\r\nHidden=ON\r\n", kHiddenSystem, false, 0},
+                      OptionCase{"HiddenOverReadOnly", "Hidden=ON\r\n", FILE_ATTRIBUTE_READONLY, true, kHiddenSystem},
+                      OptionCase{"NeitherOverHidden", "", kHiddenSystem, true, 0},
+                      OptionCase{"NeitherOverReadOnly", "AutoDelete=OFF\r\nHidden=OFF\r\n", FILE_ATTRIBUTE_READONLY,
+                                 true, 0}),
+    [](const ::testing::TestParamInfo<OptionCase>& info) { return std::string(info.param.name); });
+
+TEST(WriteCycle, IntervalTypedIntoTheSpinEditIsStoredWithinItsRange) {
+    AppProcess app;
+    HWND edit = app.Control(ids::SpinEdit1Edit);
+    ASSERT_NE(edit, nullptr);
+
+    auto stored = [&] { return IniValue(app.ReadFolderFile(L"settings.ini"), "Settings", "Interval"); };
+
+    struct Typed {
+        const wchar_t* text;
+        const char* stored;
+    };
+    // Each value differs from the one before, so every step must write the file anew.
+    for (const Typed& t : {Typed{L"5", "10"}, Typed{L"20000", "9999"}, Typed{L"abc", "10"}, Typed{L"45", "45"}}) {
+        SCOPED_TRACE(Narrow(t.text));
+        ASSERT_TRUE(SetText(edit, t.text));
+        EXPECT_TRUE(WaitFor([&] { return stored() == t.stored; }, 2000))
+            << "settings.ini holds Interval=" << stored().value_or("<absent>");
+    }
+}
+
+}  // namespace
+}  // namespace dw::e2e
