@@ -1,7 +1,9 @@
 #include "driver.h"
 
 #include <commctrl.h>
+#include <tlhelp32.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "app/ids.h"
@@ -112,7 +114,72 @@ bool WaitFor(const std::function<bool()>& condition, DWORD timeoutMs) {
 
 // ---- Process ----
 
-Process::Process(const std::wstring& exe, const std::wstring& arguments, const std::wstring& workDir) {
+namespace {
+
+// IDs of the running processes whose executable is `exe`.
+std::vector<DWORD> ProcessesRunning(const std::wstring& exe) {
+    std::vector<DWORD> pids;
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return pids;
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
+        HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ProcessID);
+        if (!process) continue;
+        wchar_t image[MAX_PATH * 2] = L"";
+        DWORD size = MAX_PATH * 2;
+        if (QueryFullProcessImageNameW(process, 0, image, &size) &&
+            CompareStringOrdinal(image, -1, exe.c_str(), -1, TRUE) == CSTR_EQUAL)
+            pids.push_back(entry.th32ProcessID);
+        CloseHandle(process);
+    }
+    CloseHandle(snapshot);
+    return pids;
+}
+
+// Wine gives a process it creates the locale of its creator, whatever the environment block says.
+// A process that needs a Unix environment of its own (LC_ALL=de_DE.UTF-8, ...) is therefore started
+// as `env NAME=VALUE ... wine EXE ARGUMENTS` through Wine's Unix process start, and then found by
+// its executable among the processes that did not run before. Returns its handle (nullptr if none
+// appeared within the deadline) and sets `pid`.
+HANDLE StartThroughUnix(const std::wstring& exe, const std::wstring& arguments, const std::wstring& workDir,
+                        const Environment& environment, DWORD& pid) {
+    std::vector<DWORD> before = ProcessesRunning(exe);
+    std::wstring commandLine = L"/usr/bin/env";
+    for (const auto& [name, value] : environment) commandLine += L" \"" + name + L"=" + value + L"\"";
+    commandLine += L" wine \"" + exe + L"\"";
+    if (!arguments.empty()) commandLine += L" " + arguments;
+
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION info{};
+    if (!CreateProcessW(L"Z:\\usr\\bin\\env", commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        workDir.empty() ? nullptr : workDir.c_str(), &startup, &info))
+        Fail("start " + Narrow(exe) + " through env");
+    if (info.hProcess) CloseHandle(info.hProcess);  // Wine gives none for a Unix process
+    if (info.hThread) CloseHandle(info.hThread);
+
+    HANDLE process = nullptr;
+    WaitFor(
+        [&] {
+            for (DWORD candidate : ProcessesRunning(exe)) {
+                if (std::find(before.begin(), before.end(), candidate) != before.end()) continue;
+                process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_TERMINATE |
+                                          PROCESS_SET_QUOTA,
+                                      FALSE, candidate);
+                if (process) pid = candidate;
+                return process != nullptr;
+            }
+            return false;
+        },
+        kWindowTimeoutMs);
+    return process;
+}
+
+}  // namespace
+
+Process::Process(const std::wstring& exe, const std::wstring& arguments, const std::wstring& workDir,
+                 const Environment& environment) {
     std::wstring commandLine = L"\"" + exe + L"\"";
     if (!arguments.empty()) commandLine += L" " + arguments;
 
@@ -125,6 +192,19 @@ Process::Process(const std::wstring& exe, const std::wstring& arguments, const s
             CloseHandle(job_);
             job_ = nullptr;
         }
+    }
+
+    if (!environment.empty()) {
+        process_ = StartThroughUnix(exe, arguments, workDir, environment, pid_);
+        if (!process_) {
+            if (job_) CloseHandle(job_);
+            Fail("no process of " + Narrow(exe) + " appeared");
+        }
+        if (job_ && !AssignProcessToJobObject(job_, process_)) {
+            CloseHandle(job_);
+            job_ = nullptr;
+        }
+        return;
     }
 
     STARTUPINFOW startup{};
@@ -143,6 +223,11 @@ Process::Process(const std::wstring& exe, const std::wstring& arguments, const s
     CloseHandle(info.hThread);
     process_ = info.hProcess;
     pid_ = info.dwProcessId;
+}
+
+Process::Process(DWORD pid) : pid_(pid) {
+    process_ = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_TERMINATE, FALSE, pid);
+    if (!process_) Fail("OpenProcess " + std::to_string(pid));
 }
 
 Process::~Process() {
@@ -329,19 +414,20 @@ void PostClick(HWND button) {
 
 // ---- message boxes ----
 
-HWND FindMessageBox(DWORD pid, const std::wstring& caption, DWORD timeoutMs) {
+HWND FindTopWindow(DWORD pid, const std::wstring& className, const std::wstring& caption, DWORD timeoutMs) {
     struct Search {
         DWORD pid;
+        const std::wstring* className;
         const std::wstring* caption;
         HWND found;
-    } search{pid, &caption, nullptr};
+    } search{pid, &className, &caption, nullptr};
     WaitFor(
         [&] {
             EnumWindows(
                 [](HWND window, LPARAM param) -> BOOL {
                     auto* s = reinterpret_cast<Search*>(param);
                     if (WindowPid(window) != s->pid || !IsWindowVisible(window) ||
-                        ClassName(window) != L"#32770")
+                        ClassName(window) != *s->className)
                         return TRUE;
                     wchar_t title[256] = L"";
                     GetWindowTextW(window, title, 256);
@@ -354,6 +440,10 @@ HWND FindMessageBox(DWORD pid, const std::wstring& caption, DWORD timeoutMs) {
         },
         timeoutMs);
     return search.found;
+}
+
+HWND FindMessageBox(DWORD pid, const std::wstring& caption, DWORD timeoutMs) {
+    return FindTopWindow(pid, L"#32770", caption, timeoutMs);
 }
 
 std::wstring MessageBoxText(HWND box) {
@@ -404,7 +494,7 @@ AppProcess::AppProcess() : AppProcess(Options{}) {}
 AppProcess::AppProcess(const Options& options) {
     wchar_t temp[MAX_PATH];
     if (!GetTempPathW(MAX_PATH, temp)) Fail("GetTempPath");
-    folder_ = support::CreateUniqueFolder(temp, L"dw-e2e-");
+    folder_ = support::CreateUniqueFolder(temp, options.folderPrefix.c_str());
 
     std::wstring source = ExeDir();
     if (!CopyFileW((source + L"dvwake.exe").c_str(), ExePath().c_str(), FALSE)) {
@@ -417,7 +507,7 @@ AppProcess::AppProcess(const Options& options) {
     if (options.settingsIni && !WriteFileBytes(folder_ + L"settings.ini", *options.settingsIni))
         Fail("write settings.ini");
 
-    process_ = std::make_unique<Process>(ExePath(), options.arguments, folder_);
+    process_ = std::make_unique<Process>(ExePath(), options.arguments, folder_, options.environment);
     if (options.wait != Wait::Nothing &&
         !WaitForMainWindow(options.windowTimeoutMs, options.wait == Wait::Shown)) {
         auto code = process_->ExitCode(0);
@@ -431,13 +521,79 @@ AppProcess::AppProcess(const Options& options) {
 }
 
 AppProcess::~AppProcess() {
-    if (process_->Running()) {
-        HWND main = main_ ? main_ : FindMainWindow(process_->Pid());
-        if (main) PostMessageW(main, WM_CLOSE, 0, 0);
-        if (!process_->ExitCode(kCloseTimeoutMs)) process_->Terminate();
-    }
+    Close();
     process_.reset();
+    earlier_.clear();
     WaitFor([&] { return RemoveTree(folder_); }, 3000);
+}
+
+bool AppProcess::Close(DWORD timeoutMs) {
+    if (!process_ || !process_->Running()) return true;
+    HWND main = main_ ? main_ : FindMainWindow(process_->Pid());
+    if (main) PostMessageW(main, WM_CLOSE, 0, 0);
+    if (process_->ExitCode(timeoutMs)) return true;
+    process_->Terminate();
+    return false;
+}
+
+void AppProcess::Relaunch() { Relaunch(Options{}); }
+
+void AppProcess::Relaunch(const Options& options) {
+    Close();
+    if (process_) earlier_.push_back(std::move(process_));
+    main_ = nullptr;
+    if (options.settingsIni && !WriteFileBytes(folder_ + L"settings.ini", *options.settingsIni))
+        Fail("write settings.ini");
+    process_ = std::make_unique<Process>(ExePath(), options.arguments, folder_, options.environment);
+    if (options.wait != Wait::Nothing &&
+        !WaitForMainWindow(options.windowTimeoutMs, options.wait == Wait::Shown)) {
+        auto code = process_->ExitCode(0);
+        throw std::runtime_error(code ? "dvwake.exe ended with exit code " + std::to_string(*code)
+                                      : std::string("dvwake.exe shows no main window after the new start"));
+    }
+}
+
+namespace {
+
+// A process other than `except` with a main window whose executable is `exe`; 0 when none.
+DWORD FindInstanceOf(const std::wstring& exe, DWORD except) {
+    struct Search {
+        const std::wstring* exe;
+        DWORD except;
+        DWORD found;
+    } search{&exe, except, 0};
+    EnumWindows(
+        [](HWND window, LPARAM param) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(param);
+            DWORD pid = WindowPid(window);
+            if (pid == s->except || ClassName(window) != dw::ids::kMainClass) return TRUE;
+            HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+            if (!process) return TRUE;
+            wchar_t image[MAX_PATH * 2] = L"";
+            DWORD size = MAX_PATH * 2;
+            bool same = QueryFullProcessImageNameW(process, 0, image, &size) &&
+                        CompareStringOrdinal(image, -1, s->exe->c_str(), -1, TRUE) == CSTR_EQUAL;
+            CloseHandle(process);
+            if (!same) return TRUE;
+            s->found = pid;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+}  // namespace
+
+bool AppProcess::AdoptNewInstance(DWORD timeoutMs) {
+    ULONGLONG deadline = GetTickCount64() + timeoutMs;
+    DWORD current = process_ ? process_->Pid() : 0;
+    DWORD pid = 0;
+    if (!WaitFor([&] { return (pid = FindInstanceOf(ExePath(), current)) != 0; }, timeoutMs)) return false;
+    if (process_) earlier_.push_back(std::move(process_));
+    main_ = nullptr;
+    process_ = std::make_unique<Process>(pid);
+    ULONGLONG now = GetTickCount64();
+    return WaitForMainWindow(now < deadline ? static_cast<DWORD>(deadline - now) : 0, true) != nullptr;
 }
 
 std::wstring AppProcess::ExePath() const {

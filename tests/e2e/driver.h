@@ -10,6 +10,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace dw::e2e {
 
@@ -21,10 +23,19 @@ inline constexpr DWORD kCloseTimeoutMs = 5000;    // a polite close before the p
 // Polls `condition` every 50 ms until it holds or `timeoutMs` has passed; true when it held.
 bool WaitFor(const std::function<bool()>& condition, DWORD timeoutMs);
 
+// Variables of the Unix environment that Wine starts a process with, on top of the driver's own
+// (LC_ALL=de_DE.UTF-8 gives it a German user locale). Such a process is started through the Unix
+// `env` tool and found afterwards as the new process of its executable.
+using Environment = std::vector<std::pair<std::wstring, std::wstring>>;
+
 // A process this test started. Kills it on destruction if it still runs.
 class Process {
 public:
-    Process(const std::wstring& exe, const std::wstring& arguments, const std::wstring& workDir);
+    Process(const std::wstring& exe, const std::wstring& arguments, const std::wstring& workDir,
+            const Environment& environment = {});
+    // A running process that this test did not start itself (e.g. one that the program under test
+    // started); it is not part of the driver's job.
+    explicit Process(DWORD pid);
     ~Process();
     Process(const Process&) = delete;
     Process& operator=(const Process&) = delete;
@@ -84,6 +95,8 @@ void PostClick(HWND button);
 // A top-level dialog-class window ("#32770") of process `pid` whose caption is `caption` (any
 // caption when empty), waited for up to `timeoutMs`; nullptr when none appeared.
 HWND FindMessageBox(DWORD pid, const std::wstring& caption, DWORD timeoutMs);
+// The same for any visible top-level window of that class, e.g. a dialog form of the program.
+HWND FindTopWindow(DWORD pid, const std::wstring& className, const std::wstring& caption, DWORD timeoutMs);
 // The message text of a message box (its non-icon static control).
 std::wstring MessageBoxText(HWND box);
 // Presses the box's button with that ID (IDOK, IDYES, IDNO, ...); false when the box has none.
@@ -102,6 +115,8 @@ public:
     struct Options {
         std::wstring arguments;
         std::optional<std::string> settingsIni;  // written to settings.ini (bytes) before start
+        Environment environment;                  // e.g. {L"LC_ALL", L"de_DE.UTF-8"}: Wine reads it
+        std::wstring folderPrefix = L"dw-e2e-";   // start of the folder's name (may hold blanks)
         Wait wait = Wait::Shown;
         DWORD windowTimeoutMs = kWindowTimeoutMs;
     };
@@ -135,12 +150,28 @@ public:
     // Starts another process of the same copy (for example a second instance).
     std::unique_ptr<Process> StartAnother(const std::wstring& arguments = {}) const;
 
+    // Ends the running process politely (WM_CLOSE to its main window), killing it when it has not
+    // ended within `timeoutMs`; true when it ended by itself. The folder stays.
+    bool Close(DWORD timeoutMs = kCloseTimeoutMs);
+    // Closes the running process and starts the same copy again in the same folder, with what is
+    // left there (settings.ini, ...). Waits as the constructor does and throws the same way;
+    // `folderPrefix` is not used.
+    void Relaunch();
+    void Relaunch(const Options& options);
+    // Takes over an instance that the program started itself (a restart): waits for a shown main
+    // window of a process other than the current one that runs this copy's exe. From then on this
+    // object drives and finally closes that one. False when none appeared within `timeoutMs`.
+    bool AdoptNewInstance(DWORD timeoutMs = kWindowTimeoutMs);
+
     // A file beside the exe (settings.ini, start.bat, ...): bytes, nullopt when absent.
     std::optional<std::string> ReadFolderFile(const std::wstring& name) const;
 
 private:
     std::wstring folder_;
     std::unique_ptr<Process> process_;
+    // Processes of this copy that ran before the current one; released after it, since the job of
+    // the one that started the current process may hold that too.
+    std::vector<std::unique_ptr<Process>> earlier_;
     HWND main_ = nullptr;
 };
 

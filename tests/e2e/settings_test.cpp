@@ -1,0 +1,443 @@
+// The settings file as the running program writes and reads it: stored ticks, file locations,
+// Select All / Deselect All, the file location dialog, and Reset to Defaults with its restart.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/ids.h"
+#include "driver.h"
+#include "support.h"
+
+namespace dw::e2e {
+namespace {
+
+constexpr char kBom[] = "\xEF\xBB\xBF";
+constexpr DWORD kStoreMs = 3000;    // a click reaching settings.ini
+constexpr DWORD kRefreshMs = 4000;  // a drive appearing in or leaving the list (1 s refresh)
+
+// settings.ini as the program writes it: BOM, then the given sections.
+std::string IniText(const std::string& sections) { return kBom + sections; }
+
+std::optional<std::string> Settings(const AppProcess& app) { return app.ReadFolderFile(L"settings.ini"); }
+
+bool SettingsAre(const AppProcess& app, const std::string& sections) {
+    return Settings(app) == IniText(sections);
+}
+
+std::string Shown(const std::optional<std::string>& bytes) {
+    return bytes ? testing::PrintToString(*bytes) : std::string("<no file>");
+}
+
+std::wstring RowLetters(const ListView& list) {
+    std::wstring letters;
+    for (int row = 0, n = list.RowCount(); row < n; ++row) {
+        std::wstring caption = list.RowText(row, 0);
+        letters += caption.empty() ? L'?' : caption[0];
+    }
+    return letters;
+}
+
+// Waits for the drive's row and returns its index, -1 after the deadline.
+int WaitForRow(const ListView& list, wchar_t letter, DWORD timeoutMs = kRefreshMs) {
+    int row = -1;
+    WaitFor([&] { return (row = list.FindDriveRow(letter)) >= 0; }, timeoutMs);
+    return row;
+}
+
+bool WaitForNoRow(const ListView& list, wchar_t letter, DWORD timeoutMs = kRefreshMs) {
+    return WaitFor([&] { return list.FindDriveRow(letter) < 0; }, timeoutMs);
+}
+
+std::vector<HWND> ChildrenOfClass(HWND parent, const std::wstring& className) {
+    struct Search {
+        const std::wstring* className;
+        std::vector<HWND> found;
+    } search{&className, {}};
+    EnumChildWindows(
+        parent,
+        [](HWND child, LPARAM param) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(param);
+            if (ClassName(child) == *s->className) s->found.push_back(child);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+HWND ButtonWithText(HWND parent, const std::wstring& text) {
+    for (HWND button : ChildrenOfClass(parent, L"Button"))
+        if (WindowText(button) == text) return button;
+    return nullptr;
+}
+
+// "class #id 'text'" for every child: tells what a dialog looked like when a control was missing.
+std::string DescribeChildren(HWND parent) {
+    std::string out;
+    EnumChildWindows(
+        parent,
+        [](HWND child, LPARAM param) -> BOOL {
+            auto* text = reinterpret_cast<std::string*>(param);
+            *text += testing::PrintToString(ClassName(child)) + " #" + std::to_string(GetDlgCtrlID(child)) + " " +
+                     testing::PrintToString(WindowText(child)) + "\n";
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&out));
+    return out;
+}
+
+// ---- stored ticks ----
+
+TEST(StoredTicksTest, ClicksAreStoredAtOnceAndTickTheDrivesAfterARestart) {
+    WineDrive drive(L'D', "backup");
+    AppProcess app;
+    ListView list = app.DriveList();
+    int d = WaitForRow(list, L'D');
+    ASSERT_GE(d, 0);
+    int c = list.FindDriveRow(L'C');
+    ASSERT_GE(c, 0);
+    ASSERT_EQ(Settings(app), std::nullopt) << "a start without settings wrote some";
+
+    list.ClickCheckBox(d);
+    EXPECT_TRUE(WaitFor([&] { return SettingsAre(app, "[Settings]\r\nDrive=D\r\n\r\n"); }, kStoreMs))
+        << Shown(Settings(app));
+    // Letters are stored in list order, not in click order.
+    list.ClickCheckBox(c);
+    const std::string stored = "[Settings]\r\nDrive=CD\r\n\r\n";
+    ASSERT_TRUE(WaitFor([&] { return SettingsAre(app, stored); }, kStoreMs)) << Shown(Settings(app));
+
+    ASSERT_TRUE(app.Close()) << "the program did not end on WM_CLOSE";
+    EXPECT_TRUE(SettingsAre(app, stored)) << "changed at exit: " << Shown(Settings(app));
+
+    app.Relaunch();
+    list = app.DriveList();
+    ASSERT_GE(WaitForRow(list, L'D'), 0);
+    std::wstring letters = RowLetters(list);
+    for (size_t row = 0; row < letters.size(); ++row) {
+        wchar_t letter = letters[row];
+        EXPECT_EQ(list.IsChecked(static_cast<int>(row)), letter == L'C' || letter == L'D')
+            << "drive " << static_cast<char>(letter);
+    }
+    EXPECT_TRUE(SettingsAre(app, stored)) << "changed at start-up: " << Shown(Settings(app));
+}
+
+struct ReturnCase {
+    const char* name;
+    bool unmap;  // the letter disappears, else the medium is taken out and the letter stays
+};
+
+void PrintTo(const ReturnCase& c, std::ostream* out) { *out << c.name; }
+
+class DriveReturnTest : public testing::TestWithParam<ReturnCase> {};
+
+TEST_P(DriveReturnTest, ComesBackTickedWithItsStoredFileLocation) {
+    const std::string ini = "[Settings]\r\nDrive=D\r\n\r\n[FileLocations]\r\nD=D:\\elsewhere\\k.txt\r\n\r\n";
+    const std::wstring stored = L"D:\\elsewhere\\k.txt";
+    std::optional<WineDrive> drive(std::in_place, L'D', "backup");
+    AppProcess::Options options;
+    options.settingsIni = IniText(ini);
+    AppProcess app(options);
+    ListView list = app.DriveList();
+
+    int row = WaitForRow(list, L'D');
+    ASSERT_GE(row, 0);
+    EXPECT_TRUE(list.IsChecked(row));
+    EXPECT_EQ(list.RowText(row, 1), stored);
+
+    if (GetParam().unmap)
+        drive->Unmap();
+    else
+        drive->SetReady(false);
+    ASSERT_TRUE(WaitForNoRow(list, L'D')) << "the drive did not leave the list";
+
+    if (GetParam().unmap)
+        drive.emplace(L'D', "backup");
+    else
+        drive->SetReady(true);
+    row = WaitForRow(list, L'D');
+    ASSERT_GE(row, 0) << "the drive did not come back";
+    EXPECT_TRUE(list.IsChecked(row));
+    EXPECT_EQ(list.RowText(row, 1), stored);
+    EXPECT_TRUE(SettingsAre(app, ini)) << "ticking stored drives wrote settings: " << Shown(Settings(app));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, DriveReturnTest,
+                         testing::Values(ReturnCase{"MediumTakenOut", false}, ReturnCase{"LetterRemoved", true}),
+                         [](const testing::TestParamInfo<ReturnCase>& info) { return std::string(info.param.name); });
+
+TEST(StoredTicksTest, ClickWhileATickedDriveIsAwayStoresOnlyThePresentTicks) {
+    WineDrive d(L'D', "one");
+    WineDrive e(L'E', "two");
+    AppProcess::Options options;
+    options.settingsIni = IniText("[Settings]\r\nDrive=DE\r\n\r\n");
+    AppProcess app(options);
+    ListView list = app.DriveList();
+    ASSERT_GE(WaitForRow(list, L'D'), 0);
+    ASSERT_GE(WaitForRow(list, L'E'), 0);
+    ASSERT_TRUE(list.IsChecked(list.FindDriveRow(L'E')));
+
+    e.SetReady(false);
+    ASSERT_TRUE(WaitForNoRow(list, L'E'));
+    // A click on a row's caption changes no tick and still stores the ticks of the present rows.
+    int row = list.FindDriveRow(L'D');
+    list.ClickRow(row);
+    const std::string stored = "[Settings]\r\nDrive=D\r\n\r\n";
+    ASSERT_TRUE(WaitFor([&] { return SettingsAre(app, stored); }, kStoreMs)) << Shown(Settings(app));
+    EXPECT_TRUE(list.IsChecked(row));
+
+    e.SetReady(true);
+    row = WaitForRow(list, L'E');
+    ASSERT_GE(row, 0);
+    EXPECT_FALSE(list.IsChecked(row)) << "a drive dropped from the stored ticks came back ticked";
+    EXPECT_TRUE(list.IsChecked(list.FindDriveRow(L'D')));
+    EXPECT_TRUE(SettingsAre(app, stored)) << Shown(Settings(app));
+}
+
+TEST(StoredTicksTest, SelectAllAndDeselectAllTickEveryRowAndStoreIt) {
+    WineDrive drive(L'D', "backup");
+    AppProcess app;
+    ListView list = app.DriveList();
+    ASSERT_GE(WaitForRow(list, L'D'), 0);
+    std::wstring letters = RowLetters(list);
+    ASSERT_GE(letters.size(), 3u) << "expected C:, D: and Z:";
+
+    struct Step {
+        int command;
+        bool ticked;
+        std::string drive;
+    };
+    for (const Step& step : {Step{ids::SelectAll1, true, support::Narrow(letters)}, Step{ids::DeselectAll1, false, ""}}) {
+        SCOPED_TRACE(step.command);
+        ASSERT_TRUE(app.SendCommand(step.command));
+        const std::string stored = "[Settings]\r\nDrive=" + step.drive + "\r\n\r\n";
+        EXPECT_TRUE(WaitFor([&] { return SettingsAre(app, stored); }, kStoreMs)) << Shown(Settings(app));
+        for (int row = 0; row < list.RowCount(); ++row) EXPECT_EQ(list.IsChecked(row), step.ticked) << "row " << row;
+    }
+}
+
+// ---- the file location dialog ----
+
+// The file name box of the standard save dialog: an edit inside the file name combo box (ID 1148)
+// or a plain edit (ID 1152), depending on the system's dialog template.
+HWND FileNameEdit(HWND saveDialog) {
+    HWND combo = GetDlgItem(saveDialog, 1148);
+    if (combo) {
+        std::vector<HWND> edits = ChildrenOfClass(combo, L"Edit");
+        if (!edits.empty()) return edits.front();
+    }
+    HWND edit = GetDlgItem(saveDialog, 1152);
+    return edit && ClassName(edit) == L"Edit" ? edit : nullptr;
+}
+
+// The location dialog's two text boxes in their order: the drive, then the file location.
+struct EditDialog {
+    HWND window = nullptr;
+    HWND drive = nullptr;
+    HWND location = nullptr;
+};
+
+EditDialog OpenEditDialog(const AppProcess& app) {
+    app.PostCommand(ids::ChangeFileLocation1);
+    EditDialog dialog;
+    dialog.window = FindTopWindow(app.Pid(), L"TFormEdit", L"Edit", kWindowTimeoutMs);
+    if (!dialog.window) return dialog;
+    std::vector<HWND> edits = ChildrenOfClass(dialog.window, L"Edit");
+    if (edits.size() == 2) {
+        dialog.drive = edits[0];
+        dialog.location = edits[1];
+    }
+    return dialog;
+}
+
+bool Gone(HWND window) { return !IsWindow(window) || !IsWindowVisible(window); }
+
+TEST(FileLocationTest, BrowseAndSaveStoreTheLocationAndTheNextCycleWritesThere) {
+    WineDrive drive(L'D', "backup");
+    ASSERT_TRUE(CreateDirectoryW(drive.Path(L"elsewhere").c_str(), nullptr));
+    AppProcess app;
+    ListView list = app.DriveList();
+    int row = WaitForRow(list, L'D');
+    ASSERT_GE(row, 0);
+    list.ClickRow(row);  // selects it, and stores the (empty) ticks
+    ASSERT_TRUE(WaitFor([&] { return list.SelectedRow() == row; }, kStoreMs));
+    ASSERT_TRUE(WaitFor([&] { return SettingsAre(app, "[Settings]\r\nDrive=\r\n\r\n"); }, kStoreMs))
+        << Shown(Settings(app));
+
+    EditDialog dialog = OpenEditDialog(app);
+    ASSERT_NE(dialog.window, nullptr) << "no file location dialog";
+    ASSERT_NE(dialog.location, nullptr) << DescribeChildren(dialog.window);
+    EXPECT_EQ(WindowText(dialog.drive), L"D: [BACKUP]");
+    EXPECT_EQ(WindowText(dialog.location), L"D:\\QUARVEL\\Drivewake.txt");
+
+    HWND browse = ButtonWithText(dialog.window, L"Browse...");
+    ASSERT_NE(browse, nullptr) << DescribeChildren(dialog.window);
+    PostClick(browse);
+    HWND save = FindMessageBox(app.Pid(), L"", kWindowTimeoutMs);
+    ASSERT_NE(save, nullptr) << "Browse opened no save dialog";
+    HWND name = FileNameEdit(save);
+    ASSERT_NE(name, nullptr) << DescribeChildren(save);
+    // Typed without extension: the dialog adds the default one.
+    ASSERT_TRUE(SetText(name, L"D:\\elsewhere\\k"));
+    ASSERT_TRUE(PressButton(save, IDOK));
+    const std::wstring chosen = L"D:\\elsewhere\\k.txt";
+    ASSERT_TRUE(WaitFor([&] { return Gone(save); }, kStoreMs)) << "the save dialog stayed open";
+    EXPECT_TRUE(WaitFor([&] { return WindowText(dialog.location) == chosen; }, kStoreMs))
+        << testing::PrintToString(WindowText(dialog.location));
+    EXPECT_EQ(Settings(app), IniText("[Settings]\r\nDrive=\r\n\r\n")) << "Browse alone must store nothing";
+
+    ASSERT_TRUE(PressButton(dialog.window, IDOK));  // Save
+    const std::string stored = "[Settings]\r\nDrive=\r\n\r\n[FileLocations]\r\nD=D:\\elsewhere\\k.txt\r\n\r\n";
+    EXPECT_TRUE(WaitFor([&] { return SettingsAre(app, stored); }, kStoreMs)) << Shown(Settings(app));
+    EXPECT_TRUE(WaitFor([&] { return Gone(dialog.window); }, kStoreMs)) << "Save did not close the dialog";
+    EXPECT_EQ(list.RowText(row, 1), chosen);
+
+    // Opened again it shows the new location; Cancel changes nothing.
+    dialog = OpenEditDialog(app);
+    ASSERT_NE(dialog.location, nullptr) << "no file location dialog the second time";
+    EXPECT_EQ(WindowText(dialog.location), chosen);
+    ASSERT_TRUE(PressButton(dialog.window, IDCANCEL));
+    EXPECT_TRUE(WaitFor([&] { return Gone(dialog.window); }, kStoreMs)) << "Cancel did not close the dialog";
+    EXPECT_TRUE(SettingsAre(app, stored)) << Shown(Settings(app));
+
+    // The next cycle writes to the new location only.
+    list.ClickCheckBox(row);
+    ASSERT_TRUE(WaitFor([&] { return list.IsChecked(row); }, kStoreMs));
+    ASSERT_TRUE(ClickButton(app.Control(ids::BitBtn1)));  // Start: one cycle at once
+    EXPECT_TRUE(WaitFor([&] { return drive.ReadFile(L"elsewhere\\k.txt").has_value(); }, kStoreMs))
+        << "nothing written to the chosen location";
+    std::optional<std::string> written = drive.ReadFile(L"elsewhere\\k.txt");
+    if (written) {
+        EXPECT_GT(written->size(), 2u);
+        EXPECT_TRUE(written->ends_with("\r\n")) << testing::PrintToString(*written);
+    }
+    EXPECT_EQ(drive.Attributes(L"QUARVEL\\Drivewake.txt"), INVALID_FILE_ATTRIBUTES) << "the default file was written";
+}
+
+// ---- Reset to Defaults ----
+
+constexpr wchar_t kRunKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+constexpr wchar_t kAutostartValue[] = L"QUARVEL - Drivewake";
+
+bool AutostartValueExists() {
+    return RegGetValueW(HKEY_CURRENT_USER, kRunKey, kAutostartValue, RRF_RT_ANY, nullptr, nullptr, nullptr) ==
+           ERROR_SUCCESS;
+}
+
+// Autostart off before and after the test, whatever an earlier run left behind.
+struct AutostartCleanup {
+    AutostartCleanup() { RegDeleteKeyValueW(HKEY_CURRENT_USER, kRunKey, kAutostartValue); }
+    ~AutostartCleanup() { RegDeleteKeyValueW(HKEY_CURRENT_USER, kRunKey, kAutostartValue); }
+};
+
+// The Windows major version as the system reports it.
+DWORD WindowsMajorVersion() {
+    using Fn = LONG(WINAPI*)(OSVERSIONINFOW*);
+    auto rtlGetVersion = reinterpret_cast<Fn>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "RtlGetVersion")));
+    OSVERSIONINFOW info{};
+    info.dwOSVersionInfoSize = sizeof info;
+    if (!rtlGetVersion || rtlGetVersion(&info) != 0) return 0;
+    return info.dwMajorVersion;
+}
+
+// The batch file's "timeout 1" must really wait, or the new instance can meet the old one's mutex.
+// Wine has no timeout.exe: put the stand-in that is built beside this test program in its place.
+void EnsureTimeoutExe() {
+    wchar_t found[MAX_PATH];
+    if (SearchPathW(nullptr, L"timeout.exe", nullptr, MAX_PATH, found, nullptr)) return;
+    wchar_t self[MAX_PATH];
+    ASSERT_TRUE(GetModuleFileNameW(nullptr, self, MAX_PATH));
+    std::wstring standIn = self;
+    standIn.resize(standIn.find_last_of(L'\\') + 1);
+    standIn += L"timeoutstandin.exe";
+    wchar_t system[MAX_PATH];
+    ASSERT_TRUE(GetSystemDirectoryW(system, MAX_PATH));
+    ASSERT_TRUE(CopyFileW(standIn.c_str(), (std::wstring(system) + L"\\timeout.exe").c_str(), FALSE))
+        << "cannot copy " << support::Narrow(standIn) << " (error " << GetLastError() << ")";
+}
+
+const std::string kCustomSettings = "[Settings]\r\nInterval=45\r\nDrive=C\r\n\r\n";
+
+// Opens Reset to Defaults and returns its confirmation box, checking its texts.
+HWND AskReset(const AppProcess& app) {
+    app.PostCommand(ids::ResettoDefaults1);
+    HWND box = FindMessageBox(app.Pid(), L"Confirmation", kWindowTimeoutMs);
+    if (!box) return nullptr;
+    EXPECT_EQ(MessageBoxText(box), L"Restart Application?");
+    HWND yes = GetDlgItem(box, IDYES);
+    HWND no = GetDlgItem(box, IDNO);
+    EXPECT_TRUE(yes && no) << DescribeChildren(box);
+    if (yes) {
+        EXPECT_EQ(WindowText(yes), L"Yes");
+    }
+    if (no) {
+        EXPECT_EQ(WindowText(no), L"No");
+    }
+    return box;
+}
+
+TEST(ResetToDefaultsTest, AnsweringNoChangesNothing) {
+    AppProcess::Options options;
+    options.settingsIni = IniText(kCustomSettings);
+    AppProcess app(options);
+
+    HWND box = AskReset(app);
+    ASSERT_NE(box, nullptr) << "no confirmation box";
+    ASSERT_TRUE(PressButton(box, IDNO));
+    ASSERT_TRUE(WaitFor([&] { return Gone(box); }, kStoreMs)) << "the box stayed open";
+
+    EXPECT_TRUE(app.Proc().Running());
+    EXPECT_EQ(WindowText(app.MainWindow()), L"QUARVEL - Drivewake");  // still answering
+    EXPECT_TRUE(SettingsAre(app, kCustomSettings)) << Shown(Settings(app));
+    EXPECT_EQ(app.ReadFolderFile(L"start.bat"), std::nullopt);
+    EXPECT_EQ(WindowText(app.Control(ids::SpinEdit1Edit)), L"45");
+}
+
+TEST(ResetToDefaultsTest, AnsweringYesRestartsThroughTheBatchFileWithDefaults) {
+    EnsureTimeoutExe();
+    AutostartCleanup cleanup;
+    AppProcess::Options options;
+    options.settingsIni = IniText(kCustomSettings);
+    AppProcess app(options);
+    ListView list = app.DriveList();
+    int c = list.FindDriveRow(L'C');
+    ASSERT_GE(c, 0);
+    ASSERT_TRUE(list.IsChecked(c));
+    ASSERT_EQ(WindowText(app.Control(ids::SpinEdit1Edit)), L"45");
+    // Autostart on: the reset must take it away.
+    ASSERT_TRUE(app.SendCommand(ids::Autostartatstartup1));
+    ASSERT_TRUE(AutostartValueExists()) << "Auto Run at Startup wrote no Run value";
+
+    const DWORD oldPid = app.Pid();
+    HWND box = AskReset(app);
+    ASSERT_NE(box, nullptr) << "no confirmation box";
+    ASSERT_TRUE(PressButton(box, IDYES));
+
+    std::optional<DWORD> exitCode = app.ExitCode(kWindowTimeoutMs);
+    ASSERT_TRUE(exitCode.has_value()) << "the old instance did not end";
+    EXPECT_EQ(*exitCode, 0u);
+    EXPECT_EQ(Settings(app), std::nullopt) << "settings.ini was not deleted";
+    EXPECT_FALSE(AutostartValueExists()) << "the reset left autostart on";
+
+    std::string bat =
+        "@ECHO OFF\r\n"
+        "ECHO This file was created automatically to restart the program.\r\n"
+        "ECHO It is safe to delete this file.\r\n";
+    if (WindowsMajorVersion() >= 6) bat += "timeout 1\r\n";
+    bat += "\"" + support::Narrow(app.ExePath()) + "\"\r\n";
+    EXPECT_EQ(app.ReadFolderFile(L"start.bat"), bat);
+
+    ASSERT_TRUE(app.AdoptNewInstance(kWindowTimeoutMs)) << "no new instance came up";
+    ASSERT_NE(app.Pid(), oldPid);
+    EXPECT_EQ(FindMessageBox(app.Pid(), L"Warning", 0), nullptr) << "the new instance met the old one";
+    list = app.DriveList();
+    for (int row = 0; row < list.RowCount(); ++row) EXPECT_FALSE(list.IsChecked(row)) << "row " << row;
+    EXPECT_EQ(WindowText(app.Control(ids::SpinEdit1Edit)), L"30");
+    EXPECT_EQ(WindowText(app.Control(ids::BitBtn1)), L"Start");
+    EXPECT_FALSE(AutostartValueExists());
+    EXPECT_EQ(Settings(app), std::nullopt) << "the new instance wrote settings without a change";
+}
+
+}  // namespace
+}  // namespace dw::e2e
