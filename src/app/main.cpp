@@ -281,7 +281,7 @@ void TAppForm::ReadAutostartState() {
     if (currentVersionKey_) {
         DWORD type = 0, size = 0;
         std::wstring name = Widen(AppFullName());
-        LSTATUS status = RegGetValueW(currentVersionKey_.get(), kRunKey, name.c_str(), RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ,
+        LSTATUS status = RegGetValueW(currentVersionKey_.get(), kRunKey, name.c_str(), RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND,
                                       &type, nullptr, &size);
         on = status == ERROR_SUCCESS && size > sizeof(wchar_t);  // present and not empty
     }
