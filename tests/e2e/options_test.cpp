@@ -1,0 +1,506 @@
+// The main window's option toggles, autostart, the "/auto" switch, hiding to the notification
+// area and the language of the window's texts, seen from outside the running program.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <shellapi.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/ids.h"
+#include "driver.h"
+
+namespace dw::e2e {
+namespace {
+
+constexpr wchar_t kCaption[] = L"QUARVEL - Drivewake";
+constexpr wchar_t kRunKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+constexpr wchar_t kRunValueName[] = L"QUARVEL - Drivewake";
+
+// ---- helpers ----
+
+// Value of `key` in `[section]` of an INI text (UTF-8, byte-order mark or not), nullopt when the
+// key is absent.
+std::optional<std::string> IniValue(std::string_view text, std::string_view section, std::string_view key) {
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+    bool inSection = false;
+    while (!text.empty()) {
+        size_t end = text.find_first_of("\r\n");
+        std::string_view line = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+        if (line.starts_with('[')) {
+            inSection = line == "[" + std::string(section) + "]";
+        } else if (inSection && line.size() > key.size() && line.starts_with(key) && line[key.size()] == '=') {
+            return std::string(line.substr(key.size() + 1));
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> Setting(const AppProcess& app, std::string_view key) {
+    std::optional<std::string> ini = app.ReadFolderFile(L"settings.ini");
+    return ini ? IniValue(*ini, "Settings", key) : std::nullopt;
+}
+
+std::string Show(const std::optional<std::string>& value) { return value ? "\"" + *value + "\"" : "<absent>"; }
+
+// The autostart value of the current user's Run key.
+std::optional<std::wstring> RunValue() {
+    DWORD size = 0;
+    if (RegGetValueW(HKEY_CURRENT_USER, kRunKey, kRunValueName, RRF_RT_REG_SZ, nullptr, nullptr, &size) !=
+        ERROR_SUCCESS)
+        return std::nullopt;
+    std::wstring value(size / sizeof(wchar_t), L'\0');
+    if (RegGetValueW(HKEY_CURRENT_USER, kRunKey, kRunValueName, RRF_RT_REG_SZ, nullptr, value.data(), &size) !=
+        ERROR_SUCCESS)
+        return std::nullopt;
+    value.resize(wcsnlen(value.c_str(), value.size()));
+    return value;
+}
+
+bool SetRunValue(const std::wstring& data) {
+    return RegSetKeyValueW(HKEY_CURRENT_USER, kRunKey, kRunValueName, REG_SZ, data.c_str(),
+                           static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
+}
+
+void DeleteRunValue() { RegDeleteKeyValueW(HKEY_CURRENT_USER, kRunKey, kRunValueName); }
+
+// The autostart value is shared by every run in this Wine prefix: no test starts or ends with one.
+class RunValueCleaner {
+public:
+    RunValueCleaner() { DeleteRunValue(); }
+    ~RunValueCleaner() { DeleteRunValue(); }
+    RunValueCleaner(const RunValueCleaner&) = delete;
+    RunValueCleaner& operator=(const RunValueCleaner&) = delete;
+};
+
+std::wstring AutostartCommandOf(const AppProcess& app) { return L"\"" + app.ExePath() + L"\" /auto"; }
+
+// Icon IDs tried for the icons of a window; the program uses a small one.
+constexpr UINT kIconIds = 64;
+
+NOTIFYICONDATAW IconOf(HWND window, UINT id) {
+    NOTIFYICONDATAW data{};
+    data.cbSize = sizeof data;
+    data.hWnd = window;
+    data.uID = id;
+    return data;
+}
+
+// Whether the notification area holds an icon of `window`: a modification that changes nothing
+// succeeds only for an icon that is there. (With no taskbar under Xvfb, Wine's explorer.exe keeps
+// the icons in a stand-in window of class "__winex11_standalone_tray".)
+bool TrayIconShown(HWND window) {
+    for (UINT id = 0; id < kIconIds; ++id) {
+        NOTIFYICONDATAW data = IconOf(window, id);
+        if (Shell_NotifyIconW(NIM_MODIFY, &data)) return true;
+    }
+    return false;
+}
+
+enum class Placement { Normal, Minimised, InTray };
+
+// Shown and restored; minimised to the taskbar (still a visible window); or hidden with a tray icon.
+bool IsPlaced(HWND main, Placement placement) {
+    bool visible = IsWindowVisible(main), iconic = IsIconic(main), tray = TrayIconShown(main);
+    switch (placement) {
+    case Placement::Normal: return visible && !iconic && !tray;
+    case Placement::Minimised: return visible && iconic && !tray;
+    case Placement::InTray: return !visible && tray;
+    }
+    return false;
+}
+
+std::string DescribePlacement(HWND main) {
+    return "visible=" + std::to_string(IsWindowVisible(main) != 0) + " iconic=" + std::to_string(IsIconic(main) != 0) +
+           " tray icon=" + std::to_string(TrayIconShown(main));
+}
+
+std::wstring ButtonText(const AppProcess& app) { return WindowText(app.Control(ids::BitBtn1)); }
+
+template <class Case>
+std::string CaseName(const testing::TestParamInfo<Case>& info) {
+    return info.param.name;
+}
+
+// ---- plain toggles ----
+
+struct ToggleCase {
+    const char* name;
+    int command;
+    const char* key;
+    const char* storedAtStart;  // value of the key in settings.ini at start, nullptr for none
+    const char* first;          // the key after one command
+    const char* second;         // and after a second one
+    bool autostartFirst;        // Minimize at Startup belongs to autostart
+};
+
+void PrintTo(const ToggleCase& c, std::ostream* out) { *out << c.name; }
+
+class OptionsToggleTest : public testing::TestWithParam<ToggleCase> {};
+
+TEST_P(OptionsToggleTest, EachCommandFlipsTheTickAndStoresIt) {
+    const ToggleCase& c = GetParam();
+    RunValueCleaner cleaner;
+    AppProcess::Options options;
+    if (c.storedAtStart) options.settingsIni = std::string("[Settings]\r\n") + c.key + "=" + c.storedAtStart + "\r\n";
+    AppProcess app(options);
+    if (c.autostartFirst) {
+        ASSERT_TRUE(app.SendCommand(ids::Autostartatstartup1));
+    }
+
+    ASSERT_TRUE(app.SendCommand(c.command));
+    EXPECT_EQ(Show(Setting(app, c.key)), Show(std::string(c.first)));
+    ASSERT_TRUE(app.SendCommand(c.command));
+    EXPECT_EQ(Show(Setting(app, c.key)), Show(std::string(c.second)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, OptionsToggleTest,
+    testing::Values(
+        ToggleCase{"MinimizeAtStartup", ids::StartMinimized1, "MinimizeStartup", nullptr, "ON", "OFF", true},
+        ToggleCase{"MinimizeAtStartupStoredOn", ids::StartMinimized1, "MinimizeStartup", "ON", "OFF", "ON", true},
+        ToggleCase{"AutoHide", ids::AutoHideTemporaryFile1, "Hidden", nullptr, "ON", "OFF", false},
+        ToggleCase{"AutoHideStoredOn", ids::AutoHideTemporaryFile1, "Hidden", "ON", "OFF", "ON", false},
+        ToggleCase{"AutoRefresh", ids::RefreshDeviceList1, "RefreshDrives", nullptr, "OFF", "ON", false},
+        ToggleCase{"AutoRefreshStoredOff", ids::RefreshDeviceList1, "RefreshDrives", "OFF", "ON", "OFF", false},
+        ToggleCase{"SystemTray", ids::MinimizetoSystemTray1, "MinimizeToSystemTray", nullptr, "ON", "OFF", false},
+        // Any stored value but exactly "OFF" ticks Minimize to System Tray.
+        ToggleCase{"SystemTrayStoredLowerCaseOn", ids::MinimizetoSystemTray1, "MinimizeToSystemTray", "on", "OFF",
+                   "ON", false},
+        ToggleCase{"ShowErrors", ids::ShowErrors1, "ShowErrors", nullptr, "ON", "OFF", false},
+        ToggleCase{"ShowErrorsStoredOn", ids::ShowErrors1, "ShowErrors", "ON", "OFF", "ON", false}),
+    CaseName<ToggleCase>);
+
+TEST(OptionsTest, AutoDeleteTurnsAutoHideOffAndLeavesItOff) {
+    AppProcess::Options options;
+    options.settingsIni = "[Settings]\r\nHidden=ON\r\n";
+    AppProcess app(options);
+
+    ASSERT_TRUE(app.SendCommand(ids::AutoDeleteTemporaryFile1));
+    EXPECT_EQ(Show(Setting(app, "AutoDelete")), Show("ON"));
+    EXPECT_EQ(Show(Setting(app, "Hidden")), Show("OFF"));
+
+    ASSERT_TRUE(app.SendCommand(ids::AutoDeleteTemporaryFile1));
+    EXPECT_EQ(Show(Setting(app, "AutoDelete")), Show("OFF"));
+    EXPECT_EQ(Show(Setting(app, "Hidden")), Show("OFF")) << "turning Auto-Delete off touched Auto-Hide";
+
+    // Auto-Hide was unticked along the way: its next command ticks it.
+    ASSERT_TRUE(app.SendCommand(ids::AutoHideTemporaryFile1));
+    EXPECT_EQ(Show(Setting(app, "Hidden")), Show("ON"));
+}
+
+TEST(OptionsTest, DriveListFollowsNewDrivesOnlyWhileAutoRefreshIsOn) {
+    AppProcess app;
+    ListView list = app.DriveList();
+    ASSERT_EQ(list.FindDriveRow(L'G'), -1);
+
+    ASSERT_TRUE(app.SendCommand(ids::RefreshDeviceList1));
+    WineDrive drive(L'G', "late");
+    EXPECT_FALSE(WaitFor([&] { return list.FindDriveRow(L'G') >= 0; }, 3000))
+        << "a drive mapped with Auto-Refresh off was listed";
+
+    ASSERT_TRUE(app.SendCommand(ids::RefreshDeviceList1));
+    EXPECT_TRUE(WaitFor([&] { return list.FindDriveRow(L'G') >= 0; }, 3000))
+        << "Auto-Refresh turned on again, the new drive is not listed";
+}
+
+// ---- autostart ----
+
+TEST(AutostartTest, StoresAQuotedCommandAndRemovesItWithMinimizeAtStartup) {
+    RunValueCleaner cleaner;
+    AppProcess::Options options;
+    options.folderPrefix = L"dw e2e ";  // a blank in the path, as under "Program Files"
+    AppProcess app(options);
+    ASSERT_NE(app.ExePath().find(L' '), std::wstring::npos);
+
+    ASSERT_TRUE(app.SendCommand(ids::Autostartatstartup1));
+    std::optional<std::wstring> value = RunValue();
+    ASSERT_TRUE(value.has_value()) << "no Run value after turning autostart on";
+    EXPECT_EQ(*value, AutostartCommandOf(app));
+    // What the system does with it at logon: the program's path and one argument, "/auto".
+    int argc = 0;
+    LPWSTR* argv = CommandLineToArgvW(value->c_str(), &argc);
+    ASSERT_NE(argv, nullptr);
+    ASSERT_EQ(argc, 2);
+    EXPECT_EQ(std::wstring(argv[0]), app.ExePath());
+    EXPECT_EQ(std::wstring(argv[1]), L"/auto");
+    LocalFree(argv);
+
+    ASSERT_TRUE(app.SendCommand(ids::StartMinimized1));
+    ASSERT_EQ(Show(Setting(app, "MinimizeStartup")), Show("ON"));
+
+    ASSERT_TRUE(app.SendCommand(ids::Autostartatstartup1));
+    EXPECT_FALSE(RunValue().has_value()) << "Run value left after turning autostart off";
+    EXPECT_EQ(Show(Setting(app, "MinimizeStartup")), Show("OFF"));
+}
+
+struct RunValueCase {
+    const char* name;
+    std::optional<std::wstring> atStart;  // the Run value when the program starts
+    bool onAtStart;                       // what the program must take it for
+};
+
+void PrintTo(const RunValueCase& c, std::ostream* out) { *out << c.name; }
+
+class AutostartStateTest : public testing::TestWithParam<RunValueCase> {};
+
+// The state shows in what the next command does: turning autostart on writes the value; turning it
+// off removes it and unticks Minimize at Startup, whose key says "ON".
+TEST_P(AutostartStateTest, RunValueAtStartDecidesWhatTheCommandDoes) {
+    const RunValueCase& c = GetParam();
+    RunValueCleaner cleaner;
+    if (c.atStart) {
+        ASSERT_TRUE(SetRunValue(*c.atStart));
+    }
+    AppProcess::Options options;
+    options.settingsIni = "[Settings]\r\nMinimizeStartup=ON\r\n";
+    AppProcess app(options);
+
+    ASSERT_TRUE(app.SendCommand(ids::Autostartatstartup1));
+    if (c.onAtStart) {
+        EXPECT_FALSE(RunValue().has_value()) << "autostart was taken for off";
+        EXPECT_EQ(Show(Setting(app, "MinimizeStartup")), Show("OFF"));
+    } else {
+        EXPECT_EQ(RunValue(), AutostartCommandOf(app)) << "autostart was taken for on";
+        EXPECT_EQ(Show(Setting(app, "MinimizeStartup")), Show("ON"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Autostart, AutostartStateTest,
+                         testing::Values(RunValueCase{"RemovedOutside", std::nullopt, false},
+                                         RunValueCase{"Empty", L"", false},
+                                         RunValueCase{"Present", L"\"C:\\Elsewhere\\dvwake.exe\" /auto", true}),
+                         CaseName<RunValueCase>);
+
+// ---- command line ----
+
+TEST(CommandLineTest, AutoStartsWritingWithoutAClick) {
+    WineDrive drive(L'D', "backup");
+    AppProcess::Options options;
+    options.arguments = L"/AUTO";
+    options.settingsIni = "[Settings]\r\nDrive=D\r\nInterval=10\r\n";
+    AppProcess app(options);
+    const std::wstring file = L"QUARVEL\\Drivewake.txt";
+
+    ASSERT_TRUE(WaitFor([&] { return ButtonText(app) == L"STOP"; }, 3000))
+        << "button: " << testing::PrintToString(ButtonText(app));
+    ULONGLONG started = GetTickCount64();
+    int row = app.DriveList().FindDriveRow(L'D');
+    ASSERT_GE(row, 0);
+    EXPECT_TRUE(app.DriveList().IsChecked(row)) << "the stored tick was not restored";
+    EXPECT_FALSE(drive.ReadFile(file).has_value()) << "written at once; the first write is one interval later";
+
+    ASSERT_TRUE(WaitFor([&] { return drive.ReadFile(file).has_value(); }, 15000)) << "nothing written within 15 s";
+    EXPECT_GE(GetTickCount64() - started, 9000u) << "written before the 10 s interval was over";
+    EXPECT_EQ(ButtonText(app), L"STOP");
+}
+
+struct SwitchCase {
+    const char* name;
+    const wchar_t* arguments;
+    bool starts;
+};
+
+void PrintTo(const SwitchCase& c, std::ostream* out) { *out << c.name; }
+
+class CommandLineSwitchTest : public testing::TestWithParam<SwitchCase> {};
+
+TEST_P(CommandLineSwitchTest, OnlyAutoAsFirstArgumentStarts) {
+    AppProcess::Options options;
+    options.arguments = GetParam().arguments;
+    AppProcess app(options);
+    // The command line is looked at 100 ms after the window is first shown.
+    bool started = WaitFor([&] { return ButtonText(app) == L"STOP"; }, 1500);
+    EXPECT_EQ(started, GetParam().starts) << "button: " << testing::PrintToString(ButtonText(app));
+}
+
+INSTANTIATE_TEST_SUITE_P(CommandLine, CommandLineSwitchTest,
+                         testing::Values(SwitchCase{"LowerCase", L"/auto", true},
+                                         SwitchCase{"MixedCase", L"/aUtO", true},
+                                         SwitchCase{"Hyphen", L"-auto", false},
+                                         SwitchCase{"NoSlash", L"auto", false},
+                                         SwitchCase{"SecondArgument", L"x /auto", false}),
+                         CaseName<SwitchCase>);
+
+struct StartPlacementCase {
+    const char* name;
+    const char* settingsIni;
+    const wchar_t* arguments;
+    Placement placement;
+};
+
+void PrintTo(const StartPlacementCase& c, std::ostream* out) { *out << c.name; }
+
+class CommandLinePlacementTest : public testing::TestWithParam<StartPlacementCase> {};
+
+TEST_P(CommandLinePlacementTest, MinimizeAtStartupActsOnlyWithAuto) {
+    const StartPlacementCase& c = GetParam();
+    AppProcess::Options options;
+    options.arguments = c.arguments;
+    options.settingsIni = c.settingsIni;
+    options.wait = AppProcess::Wait::Created;  // a start into the tray may never be seen shown
+    AppProcess app(options);
+    HWND main = app.MainWindow();
+
+    if (c.placement == Placement::Normal) {
+        ASSERT_TRUE(app.WaitForMainWindow(kWindowTimeoutMs, true));
+        EXPECT_FALSE(WaitFor([&] { return !IsPlaced(main, Placement::Normal); }, 1500)) << DescribePlacement(main);
+    } else {
+        EXPECT_TRUE(WaitFor([&] { return IsPlaced(main, c.placement) && ButtonText(app) == L"STOP"; }, 5000))
+            << DescribePlacement(main);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLine, CommandLinePlacementTest,
+    testing::Values(StartPlacementCase{"IntoTheTray", "[Settings]\r\nMinimizeStartup=ON\r\nMinimizeToSystemTray=ON\r\n",
+                                       L"/auto", Placement::InTray},
+                    StartPlacementCase{"ToTheTaskbar", "[Settings]\r\nMinimizeStartup=ON\r\n", L"/auto",
+                                       Placement::Minimised},
+                    StartPlacementCase{"WithoutAuto", "[Settings]\r\nMinimizeStartup=ON\r\nMinimizeToSystemTray=ON\r\n",
+                                       L"", Placement::Normal}),
+    CaseName<StartPlacementCase>);
+
+TEST(CommandLineTest, WindowBroughtBackFromTheTrayStaysShown) {
+    AppProcess::Options options;
+    options.arguments = L"/auto";
+    options.settingsIni = "[Settings]\r\nMinimizeStartup=ON\r\nMinimizeToSystemTray=ON\r\n";
+    options.wait = AppProcess::Wait::Created;
+    AppProcess app(options);
+    HWND main = app.MainWindow();
+    ASSERT_TRUE(WaitFor([&] { return IsPlaced(main, Placement::InTray); }, 5000)) << DescribePlacement(main);
+
+    ASSERT_TRUE(app.SendCommand(ids::ShowWindow1));
+    EXPECT_TRUE(WaitFor([&] { return IsPlaced(main, Placement::Normal); }, 3000)) << DescribePlacement(main);
+    // Showing the window again must not act on "/auto" a second time.
+    EXPECT_FALSE(WaitFor([&] { return !IsPlaced(main, Placement::Normal); }, 1500)) << DescribePlacement(main);
+    EXPECT_EQ(ButtonText(app), L"STOP");
+}
+
+// ---- tray ----
+
+enum class MinimiseBy { ShowWindow, SysCommand };
+
+struct MinimiseCase {
+    const char* name;
+    bool toTray;
+    MinimiseBy by;
+};
+
+void PrintTo(const MinimiseCase& c, std::ostream* out) { *out << c.name; }
+
+class TrayMinimiseTest : public testing::TestWithParam<MinimiseCase> {};
+
+TEST_P(TrayMinimiseTest, MinimisingHidesToTheTrayOnlyWithTheOption) {
+    const MinimiseCase& c = GetParam();
+    AppProcess::Options options;
+    options.settingsIni = std::string("[Settings]\r\nMinimizeToSystemTray=") + (c.toTray ? "ON" : "OFF") + "\r\n";
+    AppProcess app(options);
+    HWND main = app.MainWindow();
+    ASSERT_TRUE(IsPlaced(main, Placement::Normal)) << DescribePlacement(main);
+
+    if (c.by == MinimiseBy::ShowWindow) {
+        ShowWindow(main, SW_MINIMIZE);
+    } else {
+        DWORD_PTR result = 0;
+        ASSERT_TRUE(SendMessageTimeoutW(main, WM_SYSCOMMAND, SC_MINIMIZE, 0, SMTO_NORMAL, kSendTimeoutMs, &result));
+    }
+    Placement expected = c.toTray ? Placement::InTray : Placement::Minimised;
+    ASSERT_TRUE(WaitFor([&] { return IsPlaced(main, expected); }, 3000)) << DescribePlacement(main);
+    if (!c.toTray) return;
+
+    ASSERT_TRUE(app.SendCommand(ids::ShowWindow1));
+    EXPECT_TRUE(WaitFor([&] { return IsPlaced(main, Placement::Normal); }, 3000)) << DescribePlacement(main);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tray, TrayMinimiseTest,
+                         testing::Values(MinimiseCase{"ShowWindowToTray", true, MinimiseBy::ShowWindow},
+                                         MinimiseCase{"SysCommandToTray", true, MinimiseBy::SysCommand},
+                                         MinimiseCase{"SysCommandToTaskbar", false, MinimiseBy::SysCommand}),
+                         CaseName<MinimiseCase>);
+
+// Explorer tells every window "TaskbarCreated" when it has restarted with an empty notification
+// area. Wine never sends it, so the test empties the area itself and then sends the message.
+TEST(TrayTest, TaskbarCreatedPutsTheIconBack) {
+    AppProcess::Options options;
+    options.settingsIni = "[Settings]\r\nMinimizeToSystemTray=ON\r\n";
+    AppProcess app(options);
+    HWND main = app.MainWindow();
+    ShowWindow(main, SW_MINIMIZE);
+    ASSERT_TRUE(WaitFor([&] { return IsPlaced(main, Placement::InTray); }, 3000)) << DescribePlacement(main);
+
+    // Remove the program's icon behind its back, whatever its ID.
+    bool removed = false;
+    for (UINT id = 0; id < kIconIds && !removed; ++id) {
+        NOTIFYICONDATAW data = IconOf(main, id);
+        removed = Shell_NotifyIconW(NIM_DELETE, &data) != 0;
+    }
+    ASSERT_TRUE(removed) << "no icon of the main window found in the notification area";
+    ASSERT_FALSE(TrayIconShown(main));
+
+    UINT taskbarCreated = RegisterWindowMessageW(L"TaskbarCreated");
+    ASSERT_NE(taskbarCreated, 0u);
+    DWORD_PTR result = 0;
+    ASSERT_TRUE(SendMessageTimeoutW(main, taskbarCreated, 0, 0, SMTO_NORMAL, kSendTimeoutMs, &result));
+    EXPECT_TRUE(WaitFor([&] { return TrayIconShown(main); }, 3000)) << "the icon was not added again";
+    EXPECT_FALSE(IsWindowVisible(main)) << "the window left the tray";
+}
+
+// ---- language ----
+
+struct LanguageCase {
+    const char* name;
+    const char* settingsIni;
+    Environment environment;
+    const wchar_t* driveColumn;
+    const wchar_t* locationColumn;
+    const wchar_t* intervalLabel;
+    const wchar_t* hintTitle;  // the hint panel (shown to administrators, as under Wine)
+    const wchar_t* runningButton;
+};
+
+void PrintTo(const LanguageCase& c, std::ostream* out) { *out << c.name; }
+
+class LanguageTest : public testing::TestWithParam<LanguageCase> {};
+
+// German's "Start" is "Start": the button is checked running ("/auto"), where it reads "STOPP".
+TEST_P(LanguageTest, MainWindowTextsComeFromTheChosenLanguage) {
+    const LanguageCase& c = GetParam();
+    AppProcess::Options options;
+    options.arguments = L"/auto";
+    options.settingsIni = c.settingsIni;
+    options.environment = c.environment;
+    AppProcess app(options);
+    ListView list = app.DriveList();
+
+    EXPECT_EQ(WindowText(app.MainWindow()), kCaption);
+    EXPECT_EQ(list.ColumnCaption(0), c.driveColumn);
+    EXPECT_EQ(list.ColumnCaption(1), c.locationColumn);
+    EXPECT_EQ(WindowText(app.Control(ids::Label1)), c.intervalLabel);
+    EXPECT_EQ(WindowText(app.Control(ids::LabelHintTitle)), c.hintTitle);
+    EXPECT_TRUE(WaitFor([&] { return ButtonText(app) == c.runningButton; }, 3000))
+        << "button: " << testing::PrintToString(ButtonText(app));
+
+    // The language found through the display language is not stored.
+    std::optional<std::string> ini = IniValue(c.settingsIni, "Settings", "LanguageFile");
+    EXPECT_EQ(Show(Setting(app, "LanguageFile")), Show(ini));
+}
+
+const Environment kGermanUser{{L"LC_ALL", L"de_DE.UTF-8"}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Language, LanguageTest,
+    testing::Values(LanguageCase{"GermanSetting", "[Settings]\r\nLanguageFile=German.lang.txt\r\n", {}, L"Laufwerk",
+                                 L"Speicherort", L"Schreibintervall (Sek.):", L"HINWEIS", L"STOPP"},
+                    LanguageCase{"BlankSettingGermanUser", "[Settings]\r\nLanguageFile=\r\n", kGermanUser,
+                                 L"Laufwerk", L"Speicherort", L"Schreibintervall (Sek.):", L"HINWEIS", L"STOPP"},
+                    // A setting naming a missing file wins over the display language.
+                    LanguageCase{"MissingFileGermanUser", "[Settings]\r\nLanguageFile=Klingon.lang.txt\r\n",
+                                 kGermanUser, L"Drive", L"File Location", L"Disk Write Interval (sec):", L"HINT",
+                                 L"STOP"}),
+    CaseName<LanguageCase>);
+
+}  // namespace
+}  // namespace dw::e2e
