@@ -1,14 +1,12 @@
 // Drives that come and go while Wine runs, through Wine's mount manager.
 #include "driver.h"
 
-#include <winioctl.h>
-#include <ddk/mountmgr.h>
-
 #include <cstring>
 #include <stdexcept>
 #include <vector>
 
 #include "support.h"
+#include "../common/winemount.h"
 
 namespace dw::e2e {
 namespace {
@@ -21,51 +19,15 @@ using support::RemoveTree;
 // Z: is the Unix root under Wine, so the folders behind the drives sit in the Unix /tmp.
 constexpr wchar_t kDriveParent[] = L"Z:\\tmp\\";
 
-// Wine's request to map a drive letter to a Unix path (Wine 8 layout). The older struct in
-// MinGW-w64's <ddk/mountmgr.h> is 16 bytes; the mount manager rejects it as too short.
-struct UnixDriveRequest {
-    ULONG size;
-    ULONG type;
-    ULONG fsType;
-    DWORD serial;
-    ULONGLONG unixDev;
-    WCHAR letter;
-    USHORT mountPointOffset;
-    USHORT deviceOffset;
-    USHORT labelOffset;
-};
-static_assert(sizeof(UnixDriveRequest) == 32);
-
 // Maps the letter to the Unix folder, or removes it when `unixPath` is empty.
 void DefineUnixDrive(wchar_t letter, const std::string& unixPath) {
-    HANDLE manager = CreateFileW(L"\\\\.\\MountPointManager", GENERIC_READ | GENERIC_WRITE,
-                                 FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (manager == INVALID_HANDLE_VALUE) Fail("open MountPointManager");
-    std::vector<char> buffer(sizeof(UnixDriveRequest) + unixPath.size() + 1, '\0');
-    auto* request = reinterpret_cast<UnixDriveRequest*>(buffer.data());
-    request->size = static_cast<ULONG>(buffer.size());
-    request->letter = letter;
-    if (unixPath.empty()) {
-        request->type = DRIVE_NO_ROOT_DIR;
-    } else {
-        request->type = DRIVE_FIXED;
-        request->mountPointOffset = sizeof(UnixDriveRequest);
-        std::memcpy(buffer.data() + sizeof(UnixDriveRequest), unixPath.c_str(), unixPath.size() + 1);
-    }
-    DWORD returned = 0;
-    BOOL ok = DeviceIoControl(manager, IOCTL_MOUNTMGR_DEFINE_UNIX_DRIVE, buffer.data(),
-                              static_cast<DWORD>(buffer.size()), nullptr, 0, &returned, nullptr);
-    DWORD error = GetLastError();
-    CloseHandle(manager);
-    if (!ok) {
+    if (DWORD error = winebed::DefineUnixDrive(letter, unixPath)) {
         SetLastError(error);
         Fail(std::string("mount manager: define drive ") + static_cast<char>(letter) + ":");
     }
 }
 
-bool DriveListed(wchar_t letter) {
-    return (GetLogicalDrives() >> (towupper(letter) - L'A')) & 1;
-}
+using winebed::DriveListed;
 
 }  // namespace
 

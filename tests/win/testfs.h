@@ -3,8 +3,6 @@
 #pragma once
 
 #include <windows.h>
-#include <winioctl.h>
-#include <ddk/mountmgr.h>
 
 #include <atomic>
 #include <cstring>
@@ -16,6 +14,7 @@
 
 #include "base/winerror.h"
 #include "base/winstr.h"
+#include "../common/winemount.h"
 
 namespace dw::test {
 
@@ -117,7 +116,7 @@ bool WaitFor(Condition condition, DWORD timeoutMs = 2000) {
     }
 }
 
-inline bool DriveListed(wchar_t letter) { return (GetLogicalDrives() >> (letter - L'A')) & 1; }
+using dw::winebed::DriveListed;
 
 // The first letter from `from` on that no drive uses, or 0.
 inline wchar_t FreeDriveLetter(wchar_t from = L'P') {
@@ -126,45 +125,10 @@ inline wchar_t FreeDriveLetter(wchar_t from = L'P') {
     return 0;
 }
 
-// Wine's request to map a drive letter (Wine 8 layout). The struct in MinGW-w64's
-// <ddk/mountmgr.h> is an older, shorter one that the mount manager rejects as too short; it is
-// included only for the control code.
-struct UnixDriveRequest {
-    ULONG size;
-    ULONG type;
-    ULONG fsType;
-    DWORD serial;
-    ULONGLONG unixDev;
-    WCHAR letter;
-    USHORT mountPointOffset;
-    USHORT deviceOffset;
-    USHORT labelOffset;
-};
-static_assert(sizeof(UnixDriveRequest) == 32);
-
-// Maps the letter to the Unix path, or removes the letter when `unixPath` is empty. Running
-// processes see the change at once (a dosdevices link made after the session started is not).
+// Maps the letter to the Unix path, or removes it when `unixPath` is empty.
 inline void DefineUnixDrive(wchar_t letter, const std::string& unixPath) {
-    HANDLE manager = CreateFileW(L"\\\\.\\MountPointManager", GENERIC_READ | GENERIC_WRITE,
-                                 FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (manager == INVALID_HANDLE_VALUE) ThrowLastError("open MountPointManager");
-    std::vector<char> buffer(sizeof(UnixDriveRequest) + unixPath.size() + 1, '\0');
-    auto* request = reinterpret_cast<UnixDriveRequest*>(buffer.data());
-    request->size = static_cast<ULONG>(buffer.size());
-    request->letter = letter;
-    if (unixPath.empty()) {
-        request->type = DRIVE_NO_ROOT_DIR;
-    } else {
-        request->type = DRIVE_FIXED;
-        request->mountPointOffset = sizeof(UnixDriveRequest);
-        std::memcpy(buffer.data() + sizeof(UnixDriveRequest), unixPath.c_str(), unixPath.size() + 1);
-    }
-    DWORD returned = 0;
-    BOOL ok = DeviceIoControl(manager, IOCTL_MOUNTMGR_DEFINE_UNIX_DRIVE, buffer.data(),
-                              static_cast<DWORD>(buffer.size()), nullptr, 0, &returned, nullptr);
-    DWORD error = GetLastError();
-    CloseHandle(manager);
-    if (!ok) throw Win32Error(error, std::string("define drive ") + static_cast<char>(letter) + ":");
+    if (DWORD error = dw::winebed::DefineUnixDrive(letter, unixPath))
+        throw Win32Error(error, std::string("define drive ") + static_cast<char>(letter) + ":");
 }
 
 // A drive letter mapped for the length of a test, unmapped at the end. Ready: a scratch folder,

@@ -1,0 +1,62 @@
+// Drive letters mapped and removed while Wine runs, through Wine's mount manager. Shared by the
+// Windows tests and the end-to-end driver.
+#pragma once
+
+#include <windows.h>
+#include <winioctl.h>
+#include <ddk/mountmgr.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace dw::winebed {
+
+// Wine's request to map a drive letter (Wine 8 layout). The struct in MinGW-w64's
+// <ddk/mountmgr.h> is an older, shorter one that the mount manager rejects as too short; that
+// header is included only for the control code.
+struct UnixDriveRequest {
+    ULONG size;
+    ULONG type;
+    ULONG fsType;
+    DWORD serial;
+    ULONGLONG unixDev;
+    WCHAR letter;
+    USHORT mountPointOffset;
+    USHORT deviceOffset;
+    USHORT labelOffset;
+};
+static_assert(sizeof(UnixDriveRequest) == 32);
+
+// Maps the letter to the Unix path, or removes the letter when `unixPath` is empty. Running
+// processes see the change at once (a dosdevices link made after the session started is not).
+// Returns 0 on success, else the Win32 error code.
+inline DWORD DefineUnixDrive(wchar_t letter, const std::string& unixPath) {
+    HANDLE manager = CreateFileW(L"\\\\.\\MountPointManager", GENERIC_READ | GENERIC_WRITE,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (manager == INVALID_HANDLE_VALUE) return GetLastError();
+    std::vector<char> buffer(sizeof(UnixDriveRequest) + unixPath.size() + 1, '\0');
+    auto* request = reinterpret_cast<UnixDriveRequest*>(buffer.data());
+    request->size = static_cast<ULONG>(buffer.size());
+    request->letter = letter;
+    if (unixPath.empty()) {
+        request->type = DRIVE_NO_ROOT_DIR;
+    } else {
+        request->type = DRIVE_FIXED;
+        request->mountPointOffset = sizeof(UnixDriveRequest);
+        std::memcpy(buffer.data() + sizeof(UnixDriveRequest), unixPath.c_str(), unixPath.size() + 1);
+    }
+    DWORD returned = 0;
+    BOOL ok = DeviceIoControl(manager, IOCTL_MOUNTMGR_DEFINE_UNIX_DRIVE, buffer.data(),
+                              static_cast<DWORD>(buffer.size()), nullptr, 0, &returned, nullptr);
+    DWORD error = ok ? 0 : GetLastError();
+    CloseHandle(manager);
+    return error;
+}
+
+inline bool DriveListed(wchar_t letter) {
+    wchar_t upper = static_cast<wchar_t>(letter >= L'a' && letter <= L'z' ? letter - L'a' + L'A' : letter);
+    return (GetLogicalDrives() >> (upper - L'A')) & 1;
+}
+
+}  // namespace dw::winebed
