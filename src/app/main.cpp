@@ -71,7 +71,7 @@ TAppForm::TAppForm()
       BitBtn1(*this, ids::BitBtn1),
       StatusBar1(*this, ids::StatusBar1),
       Timer1(*this, kIntervalDefault * 1000, false),
-      TimerRefreshDrives(*this, 1000, true),
+      TimerRefreshDrives(*this, 1000, false),  // armed by start-up when Auto-Refresh is on
       TimerParam(*this, 100, false),
       MainMenu1(false),
       File1(true),
@@ -185,12 +185,12 @@ void TAppForm::BuildMenus() {
     UpdateNotifications1.SetEnabled(false);
     for (ui::MenuItem* item : {&ChangeFileLocation1, &Openfolderlocation1, &OpenFile1}) item->SetEnabled(false);
 
-    // Handlers. The main menu's Help items and Exit click the matching tray-menu item.
-    Exit2.OnClick = [this] { Exit1.Click(); };
-    Help3.OnClick = [this] { Help1.Click(); };
-    Language2.OnClick = [this] { Language1.Click(); };
-    SendFeedback2.OnClick = [this] { SendFeedback1.Click(); };
-    About2.OnClick = [this] { About1.Click(); };
+    // Handlers.
+    Exit2.OnClick = [this] { Exit2Click(); };
+    Help3.OnClick = [this] { Help3Click(); };
+    Language2.OnClick = [this] { Language2Click(); };
+    SendFeedback2.OnClick = [this] { SendFeedback2Click(); };
+    About2.OnClick = [this] { About2Click(); };
     Autostartatstartup1.OnClick = [this] { Autostartatstartup1Click(); };
     StartMinimized1.OnClick = [this] { StartMinimized1Click(); };
     AutoDeleteTemporaryFile1.OnClick = [this] { AutoDeleteTemporaryFile1Click(); };
@@ -380,6 +380,7 @@ void TAppForm::GetDriveLetters() {
     }
     SendMessageW(CheckListBox1.Handle(), WM_SETREDRAW, TRUE, 0);
     InvalidateRect(CheckListBox1.Handle(), nullptr, TRUE);
+    CheckListBox1Change();  // a rebuild leaves no row selected
 }
 
 void TAppForm::TimerRefreshDrivesTimer() {
@@ -430,7 +431,6 @@ void TAppForm::PopupListMenu(int screenX, int screenY) {
         ClientToScreen(CheckListBox1.Handle(), &pt);
         screenX = pt.x;
         screenY = pt.y;
-        PopupRowIndex = CheckListBox1.FocusedRow();
     }
     PopupMenu2.Popup(Handle(), screenX, screenY);
 }
@@ -520,8 +520,9 @@ void TAppForm::MinimizetoSystemTray1Click() { ToggleFlag(MinimizetoSystemTray1, 
 void TAppForm::ShowErrors1Click() { ToggleFlag(ShowErrors1, kKeyShowErrors); }
 
 void TAppForm::RefreshDeviceList1Click() {
+    // The timer follows the tick even when the flush that stores it fails.
+    TimerRefreshDrives.SetEnabled(!RefreshDeviceList1.Checked());
     ToggleFlag(RefreshDeviceList1, kKeyRefreshDrives);
-    TimerRefreshDrives.SetEnabled(RefreshDeviceList1.Checked());
 }
 
 void TAppForm::AutoDeleteTemporaryFile1Click() {
@@ -549,13 +550,13 @@ void TAppForm::Autostartatstartup1Click() {
         return;
     }
     Autostartatstartup1.SetChecked(true);
-    StartMinimized1.SetEnabled(true);
     std::wstring command = Widen(AutostartCommand(Narrow(ExePath())));
     HKEY parent = currentVersionKey_ ? currentVersionKey_.get() : HKEY_CURRENT_USER;
     std::wstring sub = currentVersionKey_ ? std::wstring(kRunKey) : std::wstring(kCurrentVersionKey) + L"\\" + kRunKey;
     LSTATUS status = RegSetKeyValueW(parent, sub.c_str(), name.c_str(), REG_SZ, command.c_str(),
                                      static_cast<DWORD>((command.size() + 1) * sizeof(wchar_t)));
     if (status != ERROR_SUCCESS) throw Win32Error(static_cast<DWORD>(status), "Auto Run at Startup");
+    StartMinimized1.SetEnabled(true);
 }
 
 void TAppForm::ResettoDefaults1Click() {
@@ -603,6 +604,13 @@ void TAppForm::Help1Click() {
     std::string address = HelpAddress(AppProduct(), DW_SERVICE_HOST);
     ShellExecuteW(GetDesktopWindow(), L"open", Widen(address).c_str(), nullptr, nullptr, SW_SHOWNORMAL);  // errors ignored
 }
+
+// The main menu's Help items and Exit click the matching tray-menu item.
+void TAppForm::Help3Click() { Help1.Click(); }
+void TAppForm::Language2Click() { Language1.Click(); }
+void TAppForm::SendFeedback2Click() { SendFeedback1.Click(); }
+void TAppForm::About2Click() { About1.Click(); }
+void TAppForm::Exit2Click() { Exit1.Click(); }
 
 void TAppForm::Exit1Click() {
     // Nothing is saved at exit: every setting reached the disk when it changed.

@@ -54,7 +54,12 @@ public:
 
     // Help, dialogs, exit.
     void Help1Click();
+    void Help3Click();
+    void Language2Click();
+    void SendFeedback2Click();
+    void About2Click();
     void Exit1Click();
+    void Exit2Click();
 
     // Context menu of the drive list.
     void ChangeFileLocation1Click();

@@ -41,6 +41,9 @@ TFormEdit::TFormEdit(HWND owner)
     Button1.OnClick = [this] { Button1Click(); };
     BitBtn1.OnClick = [this] { BitBtn1Click(); };
     BitBtn2.OnClick = [this] { BitBtn2Click(); };
+    SaveDialog1.filter = "Text File (*.txt)|*.txt";  // not translated
+    SaveDialog1.defaultExtension = "txt";
+    SaveDialog1.overwritePrompt = false;
     FormCreate();
     Layout();
 }
@@ -73,13 +76,9 @@ void TFormEdit::Button1Click() {
     int row = AppForm->CheckListBox1.SelectedRow();
     if (row < 0) return;
     std::string path = AppForm->CheckListBox1.RowText(row, 1);
-    ui::SaveDialogOptions options;
-    options.initialFolder = FolderPart(path);
-    options.fileName = path;
-    options.filter = "Text File (*.txt)|*.txt";
-    options.defaultExtension = "txt";
-    options.overwritePrompt = false;
-    std::string chosen = ui::SaveFileDialog(Handle(), options);
+    SaveDialog1.initialFolder = FolderPart(path);
+    SaveDialog1.fileName = path;
+    std::string chosen = ui::SaveFileDialog(Handle(), SaveDialog1);
     if (!chosen.empty()) Edit2.SetText(chosen);
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "ui/controls.h"
+#include "ui/dialogs.h"
 #include "ui/form.h"
 
 class TFormEdit : public ui::Form {
@@ -20,6 +21,7 @@ public:
     ui::Button Button1;
     ui::Button BitBtn1;
     ui::Button BitBtn2;
+    ui::SaveDialogOptions SaveDialog1;
 
 protected:
     void Layout() override;

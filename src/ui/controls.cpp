@@ -78,7 +78,12 @@ Panel::Panel(Form& owner, int id, COLORREF color) : Control(owner, id) {
 Image::Image(Form& owner, int id) : Control(owner, id) { Create(L"STATIC", WS_VISIBLE | SS_BITMAP | SS_CENTERIMAGE); }
 
 void Image::SetBitmap(HBITMAP bitmap) {
-    SendMessageW(hwnd_, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap));
+    // With common controls 6 the control may keep a copy of a bitmap with alpha and hand it back
+    // here; a copy is ours to delete (the caller's own bitmap is not).
+    auto previous = reinterpret_cast<HBITMAP>(
+        SendMessageW(hwnd_, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap)));
+    if (previous && previous != bitmap && previous != shown_) DeleteObject(previous);
+    shown_ = bitmap;
 }
 
 // ---- Edit ----
@@ -187,13 +192,17 @@ void ListView::Clear() {
 }
 
 std::string ListView::RowText(int row, int column) const {
-    std::vector<wchar_t> buffer(1024);
-    LVITEMW item{};
-    item.iSubItem = column;
-    item.pszText = buffer.data();
-    item.cchTextMax = static_cast<int>(buffer.size());
-    SendMessageW(hwnd_, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
-    return dw::Narrow(buffer.data());
+    // The message returns the length it copied; a text that filled the buffer may be longer.
+    for (size_t size = 512;; size *= 2) {
+        std::vector<wchar_t> buffer(size);
+        LVITEMW item{};
+        item.iSubItem = column;
+        item.pszText = buffer.data();
+        item.cchTextMax = static_cast<int>(buffer.size());
+        auto n = static_cast<size_t>(
+            SendMessageW(hwnd_, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item)));
+        if (n + 1 < size || size >= 65536) return dw::Narrow(std::wstring_view(buffer.data(), std::min(n, size - 1)));
+    }
 }
 
 void ListView::SetRowText(int row, int column, const std::string& text) {

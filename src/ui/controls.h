@@ -66,6 +66,9 @@ class Image : public Control {
 public:
     Image(Form& owner, int id);
     void SetBitmap(HBITMAP bitmap);  // the control does not take ownership
+
+private:
+    HBITMAP shown_ = nullptr;
 };
 
 class Edit : public Control {

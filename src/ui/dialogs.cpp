@@ -89,7 +89,7 @@ std::string SaveFileDialog(HWND owner, const SaveDialogOptions& options) {
     ofn.nMaxFile = static_cast<DWORD>(file.size());
     ofn.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
     ofn.lpstrDefExt = extension.empty() ? nullptr : extension.c_str();
-    ofn.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR |
+    ofn.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_NOCHANGEDIR |
                 (options.overwritePrompt ? OFN_OVERWRITEPROMPT : 0u);
     if (!GetSaveFileNameW(&ofn)) return {};
     return dw::Narrow(file.data());
