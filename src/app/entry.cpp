@@ -32,5 +32,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
         ExitProcess(1);
     }
     ui::Application::Run();
+    // Every way out (Exit, closing the window, a restart) leaves no icon behind in the tray.
+    if (AppForm) AppForm->TrayIcon1.SetVisible(false);
     ExitProcess(0);
 }

@@ -33,7 +33,9 @@ bool IsFolderWritable(const std::wstring& folder) {
 std::wstring ChooseSettingsDir(const std::wstring& exeFolder, const std::string& company, const std::string& product) {
     if (IsFolderWritable(exeFolder)) return WithSeparator(exeFolder);
     wchar_t appData[MAX_PATH] = {};
-    SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, appData);
+    // Without a per-user folder the program folder stays the place; flushes then report why.
+    if (FAILED(SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, appData)) || !appData[0])
+        return WithSeparator(exeFolder);
     std::wstring folder = WithSeparator(appData) + Widen(company);
     CreateDirectoryW(folder.c_str(), nullptr);  // existing folders and failures are fine here
     folder += L"\\" + Widen(product);

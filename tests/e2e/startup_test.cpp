@@ -125,5 +125,28 @@ TEST(SingleInstanceTest, SecondStartWarnsAndEndsWhileTheFirstRunsOn) {
     EXPECT_EQ(WindowText(first.MainWindow()), kCaption);  // still answering messages
 }
 
+// A stored interval that start-up must bring into the control is written back through the
+// control's change handler; when that write fails, the failure is reported and start-up goes on.
+TEST(StartupTest, FailedSettingsWriteDuringStartUpIsReportedAndTheProgramRuns) {
+    AppProcess app;
+    ASSERT_TRUE(app.Close());
+    const std::wstring ini = app.Folder() + L"settings.ini";
+    ASSERT_TRUE(WriteFileBytes(ini, "\xEF\xBB\xBF[Settings]\r\nInterval=60\r\n\r\n"));
+    ASSERT_TRUE(SetFileAttributesW(ini.c_str(), FILE_ATTRIBUTE_READONLY));
+
+    AppProcess::Options options;
+    options.wait = AppProcess::Wait::Nothing;
+    app.Relaunch(options);
+    HWND box = FindMessageBox(app.Pid(), L"Drivewake", kWindowTimeoutMs);
+    ASSERT_NE(box, nullptr) << "the failed write was not reported";
+    EXPECT_NE(MessageBoxText(box).find(L"settings.ini"), std::wstring::npos) << "the report does not name the file";
+    ASSERT_TRUE(PressButton(box, IDOK));
+
+    EXPECT_NE(app.WaitForMainWindow(kWindowTimeoutMs, true), nullptr) << "start-up did not go on";
+    EXPECT_EQ(WindowText(app.Control(ids::SpinEdit1Edit)), L"60");
+    EXPECT_EQ(ReadFileBytes(ini), "\xEF\xBB\xBF[Settings]\r\nInterval=60\r\n\r\n");
+    SetFileAttributesW(ini.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
 }  // namespace
 }  // namespace dw::e2e
