@@ -298,6 +298,15 @@ int ListView::FindDriveRow(wchar_t letter) const {
     return -1;
 }
 
+std::wstring ListView::RowLetters() const {
+    std::wstring letters;
+    for (int row = 0, n = RowCount(); row < n; ++row) {
+        std::wstring caption = RowText(row, 0);
+        letters += caption.empty() ? L'?' : caption[0];
+    }
+    return letters;
+}
+
 bool ListView::IsChecked(int row) const {
     auto state = static_cast<UINT>(Send(list_, LVM_GETITEMSTATE, row, LVIS_STATEIMAGEMASK));
     return (state >> 12) == 2;

@@ -64,6 +64,8 @@ public:
     std::wstring ColumnCaption(int column) const;
     // Row whose caption (column 0) starts with the drive letter, or -1.
     int FindDriveRow(wchar_t letter) const;
+    // First characters of the captions in row order ('?' for an empty caption), e.g. "CDZ".
+    std::wstring RowLetters() const;
     bool IsChecked(int row) const;
     // Sets the check box state directly (LVM_SETITEMSTATE). The list sends its change
     // notifications, but no click reaches the program: use ClickCheckBox for what a user does.

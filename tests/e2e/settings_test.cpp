@@ -30,15 +30,6 @@ std::string Shown(const std::optional<std::string>& bytes) {
     return bytes ? testing::PrintToString(*bytes) : std::string("<no file>");
 }
 
-std::wstring RowLetters(const ListView& list) {
-    std::wstring letters;
-    for (int row = 0, n = list.RowCount(); row < n; ++row) {
-        std::wstring caption = list.RowText(row, 0);
-        letters += caption.empty() ? L'?' : caption[0];
-    }
-    return letters;
-}
-
 // Waits for the drive's row and returns its index, -1 after the deadline.
 int WaitForRow(const ListView& list, wchar_t letter, DWORD timeoutMs = kRefreshMs) {
     int row = -1;
@@ -113,7 +104,7 @@ TEST(StoredTicksTest, ClicksAreStoredAtOnceAndTickTheDrivesAfterARestart) {
     app.Relaunch();
     list = app.DriveList();
     ASSERT_GE(WaitForRow(list, L'D'), 0);
-    std::wstring letters = RowLetters(list);
+    std::wstring letters = list.RowLetters();
     for (size_t row = 0; row < letters.size(); ++row) {
         wchar_t letter = letters[row];
         EXPECT_EQ(list.IsChecked(static_cast<int>(row)), letter == L'C' || letter == L'D')
@@ -199,7 +190,7 @@ TEST(StoredTicksTest, SelectAllAndDeselectAllTickEveryRowAndStoreIt) {
     AppProcess app;
     ListView list = app.DriveList();
     ASSERT_GE(WaitForRow(list, L'D'), 0);
-    std::wstring letters = RowLetters(list);
+    std::wstring letters = list.RowLetters();
     ASSERT_GE(letters.size(), 3u) << "expected C:, D: and Z:";
 
     struct Step {

@@ -14,16 +14,6 @@ namespace {
 
 constexpr wchar_t kCaption[] = L"QUARVEL - Drivewake";
 
-// First characters of the drive list's captions, in row order.
-std::wstring RowLetters(const ListView& list) {
-    std::wstring letters;
-    for (int row = 0, n = list.RowCount(); row < n; ++row) {
-        std::wstring caption = list.RowText(row, 0);
-        letters += caption.empty() ? L'?' : caption[0];
-    }
-    return letters;
-}
-
 struct CaptionCase {
     const char* name;
     const char* settingsIni;
@@ -66,13 +56,13 @@ TEST_P(DriveRowTest, ReadyDriveIsListedWithItsLabelAndDefaultFile) {
     ListView list = app.DriveList();
 
     ASSERT_TRUE(WaitFor([&] { return list.FindDriveRow(L'D') >= 0; }, 2000))
-        << "rows: " << testing::PrintToString(RowLetters(list));
+        << "rows: " << testing::PrintToString(list.RowLetters());
     int row = list.FindDriveRow(L'D');
     EXPECT_EQ(list.RowText(row, 0), GetParam().caption);
     EXPECT_EQ(list.RowText(row, 1), L"D:\\QUARVEL\\Drivewake.txt");
 
     // Rows follow the system's (alphabetical) order, and a drive that is not ready has none.
-    std::wstring letters = RowLetters(list);
+    std::wstring letters = list.RowLetters();
     std::string shown = testing::PrintToString(letters);
     EXPECT_EQ(letters.find(L'R'), std::wstring::npos) << shown;
     EXPECT_NE(letters.find(L'C'), std::wstring::npos) << shown;

@@ -72,26 +72,6 @@ void CopyTree(const std::wstring& from, const std::wstring& to) {
     FindClose(find);
 }
 
-bool RemoveTree(const std::wstring& folder) {
-    std::wstring base = folder;
-    while (!base.empty() && base.back() == L'\\') base.pop_back();
-    WIN32_FIND_DATAW found;
-    HANDLE find = FindFirstFileW((base + L"\\*").c_str(), &found);
-    if (find != INVALID_HANDLE_VALUE) {
-        do {
-            if (IsDots(found.cFileName)) continue;
-            std::wstring path = base + L"\\" + found.cFileName;
-            SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                RemoveTree(path);
-            else
-                DeleteFileW(path.c_str());
-        } while (FindNextFileW(find, &found));
-        FindClose(find);
-    }
-    RemoveDirectoryW(base.c_str());
-    return GetFileAttributesW(base.c_str()) == INVALID_FILE_ATTRIBUTES;
-}
 
 namespace {
 

@@ -1,6 +1,8 @@
 // Helpers shared by the driver's files: text conversion, failures, folders, Wine paths.
 #pragma once
 
+#include "../common/removetree.h"
+
 #include <windows.h>
 
 #include <string>
@@ -18,8 +20,7 @@ std::wstring UniqueName(const wchar_t* prefix);
 // Creates a new folder `parent` + unique name + "\"; returns its path.
 std::wstring CreateUniqueFolder(const std::wstring& parent, const wchar_t* prefix);
 void CopyTree(const std::wstring& from, const std::wstring& to);
-// Deletes a folder with everything in it, whatever the attributes of its files. True when gone.
-bool RemoveTree(const std::wstring& folder);
+using winebed::RemoveTree;
 bool FileExists(const std::wstring& path);
 
 // Wine's own conversions between Windows and Unix paths.

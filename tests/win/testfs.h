@@ -14,6 +14,7 @@
 
 #include "base/winerror.h"
 #include "base/winstr.h"
+#include "../common/removetree.h"
 #include "../common/winemount.h"
 
 namespace dw::test {
@@ -24,25 +25,7 @@ inline std::wstring UniqueName(std::wstring_view prefix) {
            L"-" + std::to_wstring(++counter);
 }
 
-// Deletes a folder with everything in it, whatever the attributes of its files.
-inline void RemoveTree(const std::wstring& folder) {
-    WIN32_FIND_DATAW found;
-    HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &found);
-    if (find != INVALID_HANDLE_VALUE) {
-        do {
-            std::wstring name = found.cFileName;
-            if (name == L"." || name == L"..") continue;
-            std::wstring path = folder + L"\\" + name;
-            SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                RemoveTree(path);
-            else
-                DeleteFileW(path.c_str());
-        } while (FindNextFileW(find, &found));
-        FindClose(find);
-    }
-    RemoveDirectoryW(folder.c_str());
-}
+using dw::winebed::RemoveTree;
 
 // A new empty folder under the user's temp folder, removed with its content at the end.
 class ScratchFolder {
