@@ -38,6 +38,8 @@ set(DW_WIN_SOURCES
   engine/drives.cpp
   engine/keepawake.cpp
   engine/editform.cpp
+  engine/drivelist.cpp
+  engine/cycle.cpp
   # app
   app/identity.cpp
   app/main.cpp

@@ -1,0 +1,155 @@
+// The main window's drive list: following the system's drives, stored ticks and file locations,
+// and the list's context menu.
+#include "app/main.h"
+
+#include <shellapi.h>
+
+#include "app/identity.h"
+#include "app/settings.h"
+#include "app/settingsrules.h"
+#include "base/winstr.h"
+#include "engine/driverows.h"
+#include "engine/drives.h"
+#include "engine/editform.h"
+#include "engine/keepawake.h"
+#include "engine/storedticks.h"
+#include "engine/writecycle.h"
+#include "i18n/language.h"
+#include "ui/app.h"
+
+using namespace dw;
+
+// ---- drive list ----
+
+void TAppForm::GetDriveLetters() {
+    std::vector<DriveRow> current;
+    for (int i = 0; i < CheckListBox1.RowCount(); ++i)
+        current.push_back(DriveRow{CheckListBox1.RowText(i, 0), {}, CheckListBox1.Checked(i)});
+    const std::string roots = LogicalDriveLetters();
+    std::string readyLetters;
+    for (char letter : roots)
+        if (IsDriveReady(letter)) readyLetters += letter;
+    // Rows are rebuilt only when the ready letters differ; the drives are asked again then.
+    std::optional<std::vector<DriveRow>> rows = ReconcileRows(current, readyLetters, [&] {
+        std::vector<ReadyDrive> ready;
+        for (char letter : roots)
+            if (IsDriveReady(letter)) ready.push_back(ReadyDrive{letter, ReadVolumeLabel(letter)});
+        return ready;
+    }, AppCompany());
+    if (!rows) return;
+
+    ui::ListUpdate update(CheckListBox1);
+    SendMessageW(CheckListBox1.Handle(), WM_SETREDRAW, FALSE, 0);
+    CheckListBox1.Clear();
+    for (const DriveRow& row : *rows) {
+        int index = CheckListBox1.AddRow(row.caption);
+        CheckListBox1.SetRowText(index, 1, row.path);
+        if (row.ticked) CheckListBox1.SetChecked(index, true);
+    }
+    SendMessageW(CheckListBox1.Handle(), WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(CheckListBox1.Handle(), nullptr, TRUE);
+    CheckListBox1Change();  // a rebuild leaves no row selected
+}
+
+void TAppForm::TimerRefreshDrivesTimer() {
+    GetDriveLetters();
+    RegKayitliDiskleriCheckedYap();
+}
+
+void TAppForm::RegKayitliDiskleriCheckedYap() {
+    std::vector<DriveRow> rows;
+    for (int i = 0; i < CheckListBox1.RowCount(); ++i)
+        rows.push_back(DriveRow{CheckListBox1.RowText(i, 0), CheckListBox1.RowText(i, 1), CheckListBox1.Checked(i)});
+    std::vector<DriveRow> wanted = rows;
+    ApplyStoredTicks(wanted, SettingsIni.Store());
+    ui::ListUpdate update(CheckListBox1);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        int row = static_cast<int>(i);
+        if (wanted[i].ticked != rows[i].ticked) CheckListBox1.SetChecked(row, wanted[i].ticked);
+        if (wanted[i].path != rows[i].path) CheckListBox1.SetRowText(row, 1, wanted[i].path);
+    }
+}
+
+void TAppForm::CheckListBox1Click() {
+    if (!TicksRestored) return;
+    std::string letters;
+    for (int i = 0; i < CheckListBox1.RowCount(); ++i)
+        if (CheckListBox1.Checked(i)) letters += CheckListBox1.RowText(i, 0).substr(0, 1);
+    SettingsIni.WriteString(kSectionSettings, kKeyDrive, letters);
+    SettingsIni.Flush();
+}
+
+void TAppForm::CheckListBox1Change() {
+    bool selected = CheckListBox1.SelectedRow() >= 0;
+    for (ui::MenuItem* item : {&ChangeFileLocation1, &Openfolderlocation1, &OpenFile1}) item->SetEnabled(selected);
+}
+
+// The right button went down on the list: the row that has the focus now (the list view focuses
+// the row under the pointer) is the one Open File and Open Folder Location act on.
+void TAppForm::CheckListBox1MouseDown() { PopupRowIndex = CheckListBox1.FocusedRow(); }
+
+void TAppForm::PopupListMenu(int screenX, int screenY) {
+    if (screenX == -1 && screenY == -1) {
+        // Opened from the keyboard: show the menu at the selected row, or at the list's corner.
+        RECT r{};
+        int row = CheckListBox1.SelectedRow();
+        if (row < 0 || !ListView_GetItemRect(CheckListBox1.Handle(), row, &r, LVIR_LABEL))
+            GetClientRect(CheckListBox1.Handle(), &r);
+        POINT pt{r.left + Scale(8), r.bottom};
+        ClientToScreen(CheckListBox1.Handle(), &pt);
+        screenX = pt.x;
+        screenY = pt.y;
+    }
+    PopupMenu2.Popup(Handle(), screenX, screenY);
+}
+
+// ---- context menu of the drive list ----
+
+void TAppForm::ChangeFileLocation1Click() {
+    int row = CheckListBox1.SelectedRow();
+    if (row < 0) return;
+    TFormEdit dialog(Handle());
+    dialog.Edit1.SetText(CheckListBox1.RowText(row, 0));
+    dialog.Edit2.SetText(CheckListBox1.RowText(row, 1));
+    dialog.ShowModal(Handle());
+}
+
+void TAppForm::OpenFile1Click() {
+    if (PopupRowIndex < 0 || PopupRowIndex >= CheckListBox1.RowCount()) return;
+    std::string path = CheckListBox1.RowText(PopupRowIndex, 1);
+    if (FileExists(path)) {
+        ShellExecuteW(Handle(), nullptr, L"notepad.exe", Widen(path).c_str(), nullptr, SW_SHOWNORMAL);
+    } else {
+        ui::MessageBox(Handle(), Translate("File not found!") + "\r\r" + path, Translate("Open File"),
+                       MB_OK | MB_ICONERROR);
+    }
+}
+
+void TAppForm::Openfolderlocation1Click() {
+    if (PopupRowIndex < 0 || PopupRowIndex >= CheckListBox1.RowCount()) return;
+    std::string path = CheckListBox1.RowText(PopupRowIndex, 1);
+    if (FileExists(path)) {
+        std::wstring parameters = L"/select, \"" + Widen(path) + L"\"";
+        ShellExecuteW(Handle(), L"OPEN", L"explorer.exe", parameters.c_str(), nullptr, SW_SHOWNORMAL);
+    } else if (FolderExists(FolderPart(path))) {
+        ShellExecuteW(Handle(), L"explore", Widen(FolderPart(path)).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    } else {
+        MessageBeep(MB_OK);
+    }
+}
+
+void TAppForm::SelectAll1Click() {
+    {
+        ui::ListUpdate update(CheckListBox1);
+        for (int i = 0; i < CheckListBox1.RowCount(); ++i) CheckListBox1.SetChecked(i, true);
+    }
+    CheckListBox1Click();
+}
+
+void TAppForm::DeselectAll1Click() {
+    {
+        ui::ListUpdate update(CheckListBox1);
+        for (int i = 0; i < CheckListBox1.RowCount(); ++i) CheckListBox1.SetChecked(i, false);
+    }
+    CheckListBox1Click();
+}
