@@ -513,19 +513,25 @@ AppProcess::AppProcess(const Options& options) {
     if (FileExists(source + L"license.txt"))
         CopyFileW((source + L"license.txt").c_str(), (folder_ + L"license.txt").c_str(), FALSE);
     if (FileExists(source + L"Languages")) support::CopyTree(source + L"Languages", folder_ + L"Languages");
+    try {
+        Launch(options);
+    } catch (...) {
+        process_.reset();
+        RemoveTree(folder_);
+        throw;
+    }
+}
+
+void AppProcess::Launch(const Options& options) {
     if (options.settingsIni && !WriteFileBytes(folder_ + L"settings.ini", *options.settingsIni))
         Fail("write settings.ini");
-
     process_ = std::make_unique<Process>(ExePath(), options.arguments, folder_, options.environment);
     if (options.wait != Wait::Nothing &&
         !WaitForMainWindow(options.windowTimeoutMs, options.wait == Wait::Shown)) {
         auto code = process_->ExitCode(0);
-        std::string why = code ? "dvwake.exe ended with exit code " + std::to_string(*code)
-                          : main_ ? std::string("the main window of dvwake.exe was not shown")
-                                  : std::string("dvwake.exe shows no main window");
-        process_.reset();
-        RemoveTree(folder_);
-        throw std::runtime_error(why);
+        throw std::runtime_error(code ? "dvwake.exe ended with exit code " + std::to_string(*code)
+                                 : main_ ? std::string("the main window of dvwake.exe was not shown")
+                                         : std::string("dvwake.exe shows no main window"));
     }
 }
 
@@ -551,15 +557,7 @@ void AppProcess::Relaunch(const Options& options) {
     Close();
     if (process_) earlier_.push_back(std::move(process_));
     main_ = nullptr;
-    if (options.settingsIni && !WriteFileBytes(folder_ + L"settings.ini", *options.settingsIni))
-        Fail("write settings.ini");
-    process_ = std::make_unique<Process>(ExePath(), options.arguments, folder_, options.environment);
-    if (options.wait != Wait::Nothing &&
-        !WaitForMainWindow(options.windowTimeoutMs, options.wait == Wait::Shown)) {
-        auto code = process_->ExitCode(0);
-        throw std::runtime_error(code ? "dvwake.exe ended with exit code " + std::to_string(*code)
-                                      : std::string("dvwake.exe shows no main window after the new start"));
-    }
+    Launch(options);
 }
 
 namespace {

@@ -169,6 +169,9 @@ public:
     std::optional<std::string> ReadFolderFile(const std::wstring& name) const;
 
 private:
+    // Writes the given settings.ini, starts the copy and waits as the options say (throws).
+    void Launch(const Options& options);
+
     std::wstring folder_;
     std::unique_ptr<Process> process_;
     // Processes of this copy that ran before the current one; released after it, since the job of
