@@ -113,17 +113,7 @@ bool FileExists(const std::wstring& path) {
 // Files, read and written from the driver's side.
 namespace dw::e2e {
 
-std::optional<std::string> ReadFileBytes(const std::wstring& path) {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return std::nullopt;
-    std::string bytes;
-    char chunk[4096];
-    DWORD got = 0;
-    while (ReadFile(file, chunk, sizeof chunk, &got, nullptr) && got > 0) bytes.append(chunk, got);
-    CloseHandle(file);
-    return bytes;
-}
+std::optional<std::string> ReadFileBytes(const std::wstring& path) { return winebed::ReadWholeFile(path); }
 
 DWORD FileAttributes(const std::wstring& path) {
     return GetFileAttributesW(path.c_str());

@@ -1,7 +1,7 @@
 // Helpers shared by the driver's files: text conversion, failures, folders, Wine paths.
 #pragma once
 
-#include "../common/removetree.h"
+#include "../common/files.h"
 
 #include <windows.h>
 

@@ -14,7 +14,7 @@
 
 #include "base/winerror.h"
 #include "base/winstr.h"
-#include "../common/removetree.h"
+#include "../common/files.h"
 #include "../common/winemount.h"
 
 namespace dw::test {
@@ -51,17 +51,7 @@ private:
 };
 
 // The whole file, or nullopt when it cannot be opened. Other writers and deleters are allowed.
-inline std::optional<std::string> ReadBytes(const std::wstring& path) {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return std::nullopt;
-    std::string bytes;
-    char buffer[4096];
-    DWORD got = 0;
-    while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) bytes.append(buffer, got);
-    CloseHandle(file);
-    return bytes;
-}
+inline std::optional<std::string> ReadBytes(const std::wstring& path) { return dw::winebed::ReadWholeFile(path); }
 
 inline void WriteBytes(const std::wstring& path, std::string_view bytes) {
     HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
