@@ -4,15 +4,18 @@
 set(DW_PURE_SOURCES
   # base
   base/utf.cpp
+  base/text.cpp
   # about
   about/versionformat.cpp
   # engine
   engine/storedticks.cpp
   engine/driverows.cpp
   engine/writecycle.cpp
+  # settings
+  settings/identity.cpp
+  settings/inifile.cpp
+  settings/settingsrules.cpp
   # app
-  app/inifile.cpp
-  app/settingsrules.cpp
   app/links.cpp
   # i18n
   i18n/langfile.cpp
@@ -22,6 +25,7 @@ set(DW_WIN_SOURCES
   # base
   base/winerror.cpp
   base/winstr.cpp
+  base/files.cpp
   # ui
   ui/app.cpp
   ui/form.cpp
@@ -38,15 +42,16 @@ set(DW_WIN_SOURCES
   engine/drives.cpp
   engine/keepawake.cpp
   engine/editform.cpp
-  engine/drivelist.cpp
-  engine/cycle.cpp
-  # app
-  app/identity.cpp
-  app/main.cpp
-  app/settings.cpp
-  app/restart.cpp
+  # settings
+  settings/settings.cpp
+  settings/restart.cpp
   # i18n
   i18n/language.cpp
+  i18n/confirm.cpp
+  # app
+  app/main.cpp
+  app/drivelist.cpp
+  app/cycle.cpp
 )
 
 # The process entry lives apart so that the Windows tests can link everything else.

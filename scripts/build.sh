@@ -5,8 +5,8 @@
 #   build/win32   i686 MinGW-w64, -O2: dvwake.exe only (compile and link)
 # Usage: scripts/build.sh [--target TARGET] [native|win64|win32 ...]   (default: all three)
 # Every tree is tried; the exit status is non-zero when any of them failed.
-# The win64 tests are listed by running them under Wine after they are linked, so this uses the
-# caller's WINEPREFIX or else prepares the test bed's prefix (scripts/winebed.sh).
+# Building needs no Wine: the win64 tests are listed when ctest runs them. A Windows tree needs the
+# static PCRE2 that scripts/setup.sh cross-builds; without it this stops and says so.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -59,10 +59,10 @@ build_tree() {
 failed=()
 for tree in "${trees[@]}"; do
   mkdir -p "$root/build"
-  if [[ $tree == win64 && -z ${WINEPREFIX:-} ]]; then
-    # shellcheck source=winebed.sh
-    . "$root/scripts/winebed.sh"
-    dw_bed_prefix test
+  if [[ $tree != native && ! -f $root/build/deps/$tree/lib/libpcre2-8.a ]]; then
+    log "$tree needs PCRE2 for Windows, which is not built yet: run scripts/setup.sh first"
+    failed+=("$tree")
+    continue
   fi
   start=$SECONDS
   # One build per tree at a time, also across scripts started side by side.

@@ -98,4 +98,15 @@ uint32_t ReadFixedVersion(const std::wstring& fileName) {
     return static_cast<const VS_FIXEDFILEINFO*>(value)->dwFileVersionMS;
 }
 
+Identity ReadIdentity(const std::wstring& exePath, const std::wstring& argv0Path) {
+    TEXEVersionData data;
+    ReadVersionData(exePath, data);
+    Identity id;
+    id.company = Narrow(data.CompanyName);
+    id.product = Narrow(data.ProductName);
+    id.version = FormatAppVersion(ReadFixedVersion(argv0Path));
+    id.fullName = id.company + " - " + id.product;
+    return id;
+}
+
 }  // namespace dw

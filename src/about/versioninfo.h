@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "settings/identity.h"
+
 namespace dw {
 
 // The twelve strings of a version block's string table. A fresh record has every field empty.
@@ -31,5 +33,10 @@ void ReadVersionData(const std::wstring& fileName, TEXEVersionData& data);
 // The most significant 32 bits of the fixed file version (major << 16 | minor), or 0xFFFFFFFF
 // when the block or its fixed part cannot be read.
 uint32_t ReadFixedVersion(const std::wstring& fileName);
+
+// The identity of the executable at `exePath`: company and product from its version block, the
+// version from the fixed version of `argv0Path`, and the full name "company - product". Throws
+// when the executable has no readable version block.
+Identity ReadIdentity(const std::wstring& exePath, const std::wstring& argv0Path);
 
 }  // namespace dw

@@ -1,14 +1,8 @@
 #include "app/links.h"
 
-namespace dw {
-namespace {
-std::string AsciiLower(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
-}  // namespace
+#include "base/text.h"
 
+namespace dw {
 std::string HelpAddress(const std::string& product, const std::string& host) {
     std::string slug = AsciiLower(product);
     for (char& c : slug)

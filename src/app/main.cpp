@@ -5,12 +5,15 @@
 
 #include <algorithm>
 
-#include "app/identity.h"
+#include "about/versioninfo.h"
 #include "app/ids.h"
 #include "app/links.h"
-#include "app/restart.h"
-#include "app/settings.h"
-#include "app/settingsrules.h"
+#include "base/files.h"
+#include "i18n/confirm.h"
+#include "settings/identity.h"
+#include "settings/restart.h"
+#include "settings/settings.h"
+#include "settings/settingsrules.h"
 #include "base/winerror.h"
 #include "base/winstr.h"
 #include "i18n/language.h"

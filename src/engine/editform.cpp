@@ -1,8 +1,8 @@
 #include "engine/editform.h"
 
 #include "app/main.h"
-#include "app/settings.h"
-#include "app/settingsrules.h"
+#include "settings/settings.h"
+#include "settings/settingsrules.h"
 #include "engine/writecycle.h"
 #include "i18n/language.h"
 #include "ui/dialogs.h"

@@ -18,9 +18,6 @@ void WriteKeepAwakeFile(const std::string& path, std::string_view bytes);
 void SetFileNormal(const std::string& path);
 void SetFileHiddenSystem(const std::string& path);
 
-bool FileExists(const std::string& path);
-bool FolderExists(const std::string& path);
-
 // True when the process can open the service control manager with full access.
 bool HasAdminRights();
 

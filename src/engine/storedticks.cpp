@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/settingsrules.h"
+#include "settings/settingsrules.h"
 
 namespace dw {
 

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "app/inifile.h"
+#include "settings/inifile.h"
 #include "engine/driverows.h"
 
 namespace dw {

@@ -1,5 +1,6 @@
 #include "i18n/langfile.h"
 
+#include "base/text.h"
 #include "base/utf.h"
 
 namespace dw {
@@ -11,15 +12,6 @@ constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 bool IsSpaceOrControl(char c) {
     const auto b = static_cast<unsigned char>(c);
     return b <= 0x20 || b == 0x7F;
-}
-
-char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EqualsAsciiNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
-    return true;
 }
 
 // The text after the first "}" of the first line that begins with "{" + key + "}".

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/inifile.h"
-#include "app/settingsrules.h"
+#include "settings/inifile.h"
+#include "settings/settingsrules.h"
 #include "engine/driverows.h"
 #include "engine/storedticks.h"
 

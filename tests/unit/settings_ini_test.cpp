@@ -3,7 +3,7 @@
 #include <climits>
 #include <string>
 
-#include "app/inifile.h"
+#include "settings/inifile.h"
 
 namespace dw {
 namespace {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "app/inifile.h"
-#include "app/settingsrules.h"
+#include "settings/inifile.h"
+#include "settings/settingsrules.h"
 
 namespace dw {
 namespace {
@@ -90,14 +90,22 @@ TEST(IntervalText, NonNumberCountsAsMinimumAndRangeIsClamped) {
     EXPECT_EQ(ClampInterval(500), 500);
 }
 
-TEST(StartBat, LinesInOrderWithTimeoutOnlyFromVistaOn) {
+TEST(StartBat, FiveLinesWithThePlainPathOrTheVariableThatHoldsIt) {
     const std::string head =
         "@ECHO OFF\r\n"
         "ECHO This file was created automatically to restart the program.\r\n"
-        "ECHO It is safe to delete this file.\r\n";
-    const std::string exe = "C:\\Program Files (x86)\\QUARVEL\\Drivewake\\dvwake.exe";
-    EXPECT_EQ(StartBatText(exe, true), head + "timeout 1\r\n\"" + exe + "\"\r\n");
-    EXPECT_EQ(StartBatText(exe, false), head + "\"" + exe + "\"\r\n");
+        "ECHO It is safe to delete this file.\r\n"
+        "timeout 1\r\n";
+    const std::string plain = "C:\\Program Files (x86)\\QUARVEL\\Drivewake\\dvwake.exe";
+    EXPECT_EQ(StartBatText(plain), head + "\"" + plain + "\"\r\n");
+    // Letters outside ASCII change with the console's code page, and "%" would be expanded.
+    for (const char* path : {"C:\\Users\\Jos\xC3\xA9\\Drive wake\\dvwake.exe", "C:\\100%\\dvwake.exe",
+                             "C:\\tab\there\\dvwake.exe"}) {
+        SCOPED_TRACE(path);
+        EXPECT_FALSE(IsPlainBatchPath(path));
+        EXPECT_EQ(StartBatText(path), head + "\"%DRIVEWAKE_RESTART_EXE%\"\r\n");
+    }
+    EXPECT_TRUE(IsPlainBatchPath("C:\\a b (x86)\\&^!;,=+'~#@$\\dvwake.exe"));
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/inifile.h"
+#include "settings/inifile.h"
 #include "engine/driverows.h"
 #include "engine/storedticks.h"
 

@@ -1,5 +1,6 @@
 // The keep-awake file on a real folder: whole-file replacement, the attributes an earlier cycle or
 // the user left behind, failures, and the stamp text.
+#include "base/files.h"
 #include "engine/keepawake.h"
 
 #include <windows.h>

@@ -1,6 +1,6 @@
 // The settings file on disk: where it goes, opening missing and damaged files, failed flushes,
 // and a writer killed in the middle of a flush.
-#include "app/settings.h"
+#include "settings/settings.h"
 
 #include <windows.h>
 #include <shlobj.h>
@@ -10,7 +10,7 @@
 #include <random>
 #include <string>
 
-#include "app/inifile.h"
+#include "settings/inifile.h"
 #include "base/winerror.h"
 #include "base/winstr.h"
 #include "fixtures/flushloop.h"

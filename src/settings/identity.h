@@ -21,12 +21,4 @@ inline const std::string& AppProduct() { return gIdentity.product; }
 inline const std::string& AppFullName() { return gIdentity.fullName; }
 inline const std::string& AppVersion() { return gIdentity.version; }
 
-// Reads the identity of the executable at `exePath` (its version block and fixed version).
-// Throws when the executable has no readable version block.
-Identity ReadIdentity(const std::wstring& exePath, const std::wstring& argv0Path);
-
-// Full path of the running executable, and its folder with a trailing separator.
-std::wstring ExePath();
-std::wstring ExeFolder();
-
 }  // namespace dw

@@ -1,6 +1,9 @@
-#include "app/inifile.h"
+#include "settings/inifile.h"
 
 #include <climits>
+
+#include "base/text.h"
+#include "base/utf.h"
 
 namespace dw {
 
@@ -16,73 +19,16 @@ std::string_view Trim(std::string_view s) {
     return s;
 }
 
-// Names are compared without regard to ASCII case: index them by their lower-case form.
-std::string Fold(std::string_view name) {
-    std::string folded(name);
-    for (char& c : folded)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return folded;
-}
-
-// Strict UTF-8 (no overlong forms, no surrogates, nothing past U+10FFFF), and no control
-// characters other than tab, LF and CR.
+// Settings text is well-formed UTF-8 without control characters other than tab, LF and CR.
 bool IsSettingsText(std::string_view s) {
-    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
-    const auto* end = p + s.size();
-    while (p < end) {
-        unsigned char c = *p;
-        if (c < 0x80) {
-            if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') return false;
-            ++p;
-            continue;
-        }
-        int extra;
-        unsigned char lo = 0x80, hi = 0xBF;  // allowed range of the second byte
-        if (c >= 0xC2 && c <= 0xDF) {
-            extra = 1;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            extra = 2;
-            if (c == 0xE0) lo = 0xA0;       // overlong
-            if (c == 0xED) hi = 0x9F;       // surrogates
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            extra = 3;
-            if (c == 0xF0) lo = 0x90;       // overlong
-            if (c == 0xF4) hi = 0x8F;       // past U+10FFFF
-        } else {
-            return false;
-        }
-        if (end - p <= extra) return false;
-        if (p[1] < lo || p[1] > hi) return false;
-        for (int i = 2; i <= extra; ++i)
-            if ((p[i] & 0xC0) != 0x80) return false;
-        p += extra + 1;
+    for (char c : s) {
+        auto b = static_cast<unsigned char>(c);
+        if (b < 0x20 && c != '\t' && c != '\n' && c != '\r') return false;
     }
-    return true;
+    return IsValidUtf8(s);
 }
 
 }  // namespace
-
-std::optional<long long> ParseDecimal(std::string_view text) {
-    text = Trim(text);
-    bool negative = false;
-    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-        negative = text.front() == '-';
-        text.remove_prefix(1);
-    }
-    if (text.empty()) return std::nullopt;
-    // Accumulate as a negative number so that LLONG_MIN is reachable; saturate on overflow.
-    long long value = 0;
-    bool saturated = false;
-    for (char c : text) {
-        if (c < '0' || c > '9') return std::nullopt;
-        int digit = c - '0';
-        if (!saturated && value < (LLONG_MIN + digit) / 10) saturated = true;
-        if (!saturated) value = value * 10 - digit;
-    }
-    if (saturated) return negative ? LLONG_MIN : LLONG_MAX;
-    if (negative) return value;
-    return value == LLONG_MIN ? LLONG_MAX : -value;
-}
 
 IniStore IniStore::Parse(std::string_view bytes, bool* damaged) {
     if (damaged) *damaged = false;
@@ -119,16 +65,16 @@ IniStore IniStore::Parse(std::string_view bytes, bool* damaged) {
 }
 
 const IniStore::Entry* IniStore::Find(std::string_view section, std::string_view key) const {
-    auto s = sectionIndex_.find(Fold(section));
+    auto s = sectionIndex_.find(AsciiLower(section));
     if (s == sectionIndex_.end()) return nullptr;
     const Index& keys = keyIndex_[s->second];
-    auto k = keys.find(Fold(key));
+    auto k = keys.find(AsciiLower(key));
     if (k == keys.end()) return nullptr;
     return &sections_[s->second].entries[k->second];
 }
 
 std::size_t IniStore::SectionSlot(std::string_view section) {
-    auto [it, added] = sectionIndex_.try_emplace(Fold(section), sections_.size());
+    auto [it, added] = sectionIndex_.try_emplace(AsciiLower(section), sections_.size());
     if (added) {
         sections_.push_back(Section{std::string(section), {}});
         keyIndex_.emplace_back();
@@ -138,7 +84,7 @@ std::size_t IniStore::SectionSlot(std::string_view section) {
 
 void IniStore::Put(std::size_t slot, std::string_view key, std::string_view value, bool replace) {
     Section& section = sections_[slot];
-    auto [it, added] = keyIndex_[slot].try_emplace(Fold(key), section.entries.size());
+    auto [it, added] = keyIndex_[slot].try_emplace(AsciiLower(key), section.entries.size());
     if (added)
         section.entries.push_back(Entry{std::string(key), std::string(value)});
     else if (replace)

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/inifile.h"
+#include "settings/inifile.h"
 
 namespace dw {
 
@@ -62,8 +62,13 @@ struct StartupSettings {
 
 StartupSettings ReadStartupSettings(const IniStore& ini);
 
-// Lines of start.bat, each ended by CR LF; the path is put between double quotes. UTF-8: the
-// caller converts it to the code page the batch file is written in.
-std::string StartBatText(const std::string& exePath, bool vistaOrLater);
+// The restart batch file (start.bat): five lines, each ended by CR LF, the last one the
+// executable's path between double quotes. The batch interpreter reads the file in the console's
+// code page and expands "%" in it, so only a plain path (printable ASCII without "%") can stand in
+// the file as it is; any other path is handed over in the environment variable below instead, and
+// the last line names that variable. UTF-8: the caller converts the text to the ANSI code page.
+inline constexpr std::string_view kRestartExeVariable = "DRIVEWAKE_RESTART_EXE";
+bool IsPlainBatchPath(std::string_view path);
+std::string StartBatText(const std::string& exePath);
 
 }  // namespace dw

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/inifile.h"
+#include "settings/inifile.h"
 
 namespace dw {
 
@@ -58,9 +58,5 @@ bool IsFolderWritable(const std::wstring& folder);
 // The program folder when writable, else the per-user application-data folder \ company \ product
 // (created when missing; failures show up at the first flush).
 std::wstring ChooseSettingsDir(const std::wstring& exeFolder, const std::string& company, const std::string& product);
-
-// Writes `text` (bytes) to `path` through a temporary file in the same folder and an atomic
-// replace; write-through and flushed. Throws Win32Error.
-void ReplaceFileContents(const std::wstring& path, std::string_view bytes);
 
 }  // namespace dw

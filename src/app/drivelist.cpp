@@ -4,9 +4,10 @@
 
 #include <shellapi.h>
 
-#include "app/identity.h"
-#include "app/settings.h"
-#include "app/settingsrules.h"
+#include "settings/identity.h"
+#include "settings/settings.h"
+#include "settings/settingsrules.h"
+#include "base/files.h"
 #include "base/winstr.h"
 #include "engine/driverows.h"
 #include "engine/drives.h"

@@ -28,14 +28,12 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/text.h"
+
 namespace dw {
 
 // A real settings file is well under 1 KiB; anything past this is not one.
 inline constexpr std::size_t kMaxIniFileBytes = 1024 * 1024;
-
-// Decimal integer text with an optional sign, blanks (space, tab) around it allowed. No hex forms.
-// Values beyond the range of long long are saturated to its bounds. Anything else: nullopt.
-std::optional<long long> ParseDecimal(std::string_view text);
 
 class IniStore {
 public:

@@ -1,9 +1,10 @@
 // The keep-awake write cycle of the main window: Start and STOP, one cycle over the ticked drives,
 // and the interval.
-#include "app/identity.h"
+#include "settings/identity.h"
 #include "app/main.h"
-#include "app/settings.h"
-#include "app/settingsrules.h"
+#include "settings/settings.h"
+#include "settings/settingsrules.h"
+#include "base/files.h"
 #include "base/winstr.h"
 #include "engine/keepawake.h"
 #include "engine/writecycle.h"

@@ -1,4 +1,4 @@
-#include "app/settingsrules.h"
+#include "settings/settingsrules.h"
 
 #include <algorithm>
 
@@ -8,10 +8,7 @@ int ClampInterval(long long seconds) {
     return static_cast<int>(std::clamp<long long>(seconds, kIntervalMin, kIntervalMax));
 }
 
-int ParseIntervalText(std::string_view text) {
-    std::optional<long long> value = ParseDecimal(text);
-    return value ? ClampInterval(*value) : kIntervalMin;
-}
+int ParseIntervalText(std::string_view text) { return ParseClamped(text, kIntervalMin, kIntervalMax); }
 
 StartupSettings ReadStartupSettings(const IniStore& ini) {
     auto read = [&ini](std::string_view key) { return ini.ReadString(kSectionSettings, key, ""); };
@@ -36,13 +33,24 @@ StartupSettings ReadStartupSettings(const IniStore& ini) {
     return s;
 }
 
-std::string StartBatText(const std::string& exePath, bool vistaOrLater) {
+bool IsPlainBatchPath(std::string_view path) {
+    for (char c : path) {
+        auto b = static_cast<unsigned char>(c);
+        if (b < 0x20 || b > 0x7E || c == '%') return false;
+    }
+    return true;
+}
+
+std::string StartBatText(const std::string& exePath) {
     std::string text =
         "@ECHO OFF\r\n"
         "ECHO This file was created automatically to restart the program.\r\n"
-        "ECHO It is safe to delete this file.\r\n";
-    if (vistaOrLater) text += "timeout 1\r\n";
-    text += "\"" + exePath + "\"\r\n";
+        "ECHO It is safe to delete this file.\r\n"
+        "timeout 1\r\n";
+    if (IsPlainBatchPath(exePath))
+        text += "\"" + exePath + "\"\r\n";
+    else
+        text += "\"%" + std::string(kRestartExeVariable) + "%\"\r\n";
     return text;
 }
 

@@ -1,0 +1,34 @@
+// Files and folders at the Win32 edge: existence tests, whole-file reads and safe replacement,
+// the executable's own path, and programs of the Windows folders by full path.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace dw {
+
+bool FileExists(const std::wstring& path);    // a file, not a folder
+bool FolderExists(const std::wstring& path);  // a folder
+bool FileExists(const std::string& path);     // UTF-8 forms
+bool FolderExists(const std::string& path);
+
+// The whole file as bytes; nullopt when it cannot be opened or read, or is larger than maxBytes.
+// Other readers, writers and deleters are allowed meanwhile.
+std::optional<std::string> ReadWholeFile(const std::wstring& path, std::size_t maxBytes = 16 * 1024 * 1024);
+
+// Writes `bytes` to `path` through a temporary file in the same folder and an atomic replace;
+// write-through and flushed. A file marked read-only is left alone. Throws Win32Error.
+void ReplaceFileContents(const std::wstring& path, std::string_view bytes);
+
+// Full path of the running executable, and its folder with a trailing separator.
+std::wstring ExePath();
+std::wstring ExeFolder();
+
+// Full path of a program that ships with Windows (notepad.exe, explorer.exe): the copy in the
+// Windows folder, else the one in the system folder. Never a bare name, so that no program of the
+// same name beside this one or on the search path is started instead.
+std::wstring SystemProgramPath(const std::wstring& fileName);
+
+}  // namespace dw

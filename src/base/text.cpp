@@ -1,0 +1,41 @@
+#include "base/text.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace dw {
+
+namespace {
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+}  // namespace
+
+std::optional<long long> ParseDecimal(std::string_view text) {
+    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+    bool negative = false;
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    if (text.empty()) return std::nullopt;
+    // Accumulate as a negative number so that LLONG_MIN is reachable; saturate on overflow.
+    long long value = 0;
+    bool saturated = false;
+    for (char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        int digit = c - '0';
+        if (!saturated && value < (LLONG_MIN + digit) / 10) saturated = true;
+        if (!saturated) value = value * 10 - digit;
+    }
+    if (saturated) return negative ? LLONG_MIN : LLONG_MAX;
+    if (negative) return value;
+    return value == LLONG_MIN ? LLONG_MAX : -value;
+}
+
+int ParseClamped(std::string_view text, int minValue, int maxValue) {
+    std::optional<long long> value = ParseDecimal(text);
+    if (!value) return minValue;
+    return static_cast<int>(std::clamp<long long>(*value, minValue, maxValue));
+}
+
+}  // namespace dw

@@ -1,0 +1,35 @@
+// Small text rules shared by every layer: ASCII case folding and decimal numbers. Pure.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace dw {
+
+inline char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// The text with the ASCII letters A to Z folded to lower case; other bytes unchanged.
+inline std::string AsciiLower(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = AsciiLower(c);
+    return out;
+}
+
+// Equal when compared with the ASCII letters folded to lower case.
+inline bool EqualsAsciiNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
+    return true;
+}
+
+// Decimal integer text with an optional sign, blanks (space, tab) around it allowed. No hex forms.
+// Values beyond the range of long long are saturated to its bounds. Anything else: nullopt.
+std::optional<long long> ParseDecimal(std::string_view text);
+
+// A decimal number (as ParseDecimal reads it) brought into [minValue, maxValue]; any other text
+// counts as minValue.
+int ParseClamped(std::string_view text, int minValue, int maxValue);
+
+}  // namespace dw

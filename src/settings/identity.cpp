@@ -1,0 +1,7 @@
+#include "settings/identity.h"
+
+namespace dw {
+
+Identity gIdentity;
+
+}  // namespace dw
