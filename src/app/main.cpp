@@ -13,6 +13,7 @@
 #include "settings/identity.h"
 #include "settings/restart.h"
 #include "settings/settings.h"
+#include "settings/servicehost.h"
 #include "settings/settingsrules.h"
 #include "base/winerror.h"
 #include "base/winstr.h"
@@ -448,7 +449,7 @@ void TAppForm::ApplicationEvents1Minimize() {
 // ---- help and exit ----
 
 void TAppForm::Help1Click() {
-    std::string address = HelpAddress(AppProduct(), DW_SERVICE_HOST);
+    std::string address = HelpAddress(AppProduct(), ServiceHost());
     ShellExecuteW(GetDesktopWindow(), L"open", Widen(address).c_str(), nullptr, nullptr, SW_SHOWNORMAL);  // errors ignored
 }
 
