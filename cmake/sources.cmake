@@ -5,6 +5,8 @@ set(DW_PURE_SOURCES
   # base
   base/utf.cpp
   base/text.cpp
+  # ui
+  ui/resample.cpp
   # about
   about/versionformat.cpp
   # engine
@@ -30,6 +32,8 @@ set(DW_WIN_SOURCES
   ui/app.cpp
   ui/form.cpp
   ui/controls.cpp
+  ui/lists.cpp
+  ui/picture.cpp
   ui/menu.cpp
   ui/timer.cpp
   ui/dpi.cpp
@@ -42,6 +46,7 @@ set(DW_WIN_SOURCES
   engine/drives.cpp
   engine/keepawake.cpp
   engine/editform.cpp
+  engine/cycle.cpp
   # settings
   settings/settings.cpp
   settings/restart.cpp

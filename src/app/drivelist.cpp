@@ -2,20 +2,14 @@
 // and the list's context menu.
 #include "app/main.h"
 
-#include <shellapi.h>
-
+#include "engine/cycle.h"
+#include "engine/driverows.h"
+#include "engine/editform.h"
+#include "engine/storedticks.h"
+#include "i18n/language.h"
 #include "settings/identity.h"
 #include "settings/settings.h"
 #include "settings/settingsrules.h"
-#include "base/files.h"
-#include "base/winstr.h"
-#include "engine/driverows.h"
-#include "engine/drives.h"
-#include "engine/editform.h"
-#include "engine/keepawake.h"
-#include "engine/storedticks.h"
-#include "engine/writecycle.h"
-#include "i18n/language.h"
 #include "ui/app.h"
 
 using namespace dw;
@@ -26,17 +20,7 @@ void TAppForm::GetDriveLetters() {
     std::vector<DriveRow> current;
     for (int i = 0; i < CheckListBox1.RowCount(); ++i)
         current.push_back(DriveRow{CheckListBox1.RowText(i, 0), {}, CheckListBox1.Checked(i)});
-    const std::string roots = LogicalDriveLetters();
-    std::string readyLetters;
-    for (char letter : roots)
-        if (IsDriveReady(letter)) readyLetters += letter;
-    // Rows are rebuilt only when the ready letters differ; the drives are asked again then.
-    std::optional<std::vector<DriveRow>> rows = ReconcileRows(current, readyLetters, [&] {
-        std::vector<ReadyDrive> ready;
-        for (char letter : roots)
-            if (IsDriveReady(letter)) ready.push_back(ReadyDrive{letter, ReadVolumeLabel(letter)});
-        return ready;
-    }, AppCompany());
+    std::optional<std::vector<DriveRow>> rows = RefreshDriveRows(current, AppCompany());
     if (!rows) return;
 
     ui::ListUpdate update(CheckListBox1);
@@ -109,34 +93,33 @@ void TAppForm::PopupListMenu(int screenX, int screenY) {
 void TAppForm::ChangeFileLocation1Click() {
     int row = CheckListBox1.SelectedRow();
     if (row < 0) return;
-    TFormEdit dialog(Handle());
-    dialog.Edit1.SetText(CheckListBox1.RowText(row, 0));
-    dialog.Edit2.SetText(CheckListBox1.RowText(row, 1));
-    dialog.ShowModal(Handle());
+    TFormEdit dialog(Handle(), CheckListBox1.RowText(row, 0), CheckListBox1.RowText(row, 1),
+                     [this]() -> std::optional<std::string> {
+                         int selected = CheckListBox1.SelectedRow();
+                         if (selected < 0) return std::nullopt;
+                         return CheckListBox1.RowText(selected, 1);
+                     });
+    if (dialog.ShowModal(Handle()) != IDOK) return;
+    // Save: the row selected now takes the location (a refresh may have cleared the selection).
+    row = CheckListBox1.SelectedRow();
+    if (row < 0) return;
+    std::string location = dialog.ChosenPath();
+    CheckListBox1.SetRowText(row, 1, location);
+    SettingsIni.WriteString(kSectionFileLocations, CheckListBox1.RowText(row, 0).substr(0, 1), location);
+    SettingsIni.Flush();
 }
 
 void TAppForm::OpenFile1Click() {
     if (PopupRowIndex < 0 || PopupRowIndex >= CheckListBox1.RowCount()) return;
     std::string path = CheckListBox1.RowText(PopupRowIndex, 1);
-    if (FileExists(path)) {
-        ShellExecuteW(Handle(), nullptr, L"notepad.exe", Widen(path).c_str(), nullptr, SW_SHOWNORMAL);
-    } else {
+    if (!OpenInNotepad(Handle(), path))
         ui::MessageBox(Handle(), Translate("File not found!") + "\r\r" + path, Translate("Open File"),
                        MB_OK | MB_ICONERROR);
-    }
 }
 
 void TAppForm::Openfolderlocation1Click() {
     if (PopupRowIndex < 0 || PopupRowIndex >= CheckListBox1.RowCount()) return;
-    std::string path = CheckListBox1.RowText(PopupRowIndex, 1);
-    if (FileExists(path)) {
-        std::wstring parameters = L"/select, \"" + Widen(path) + L"\"";
-        ShellExecuteW(Handle(), L"OPEN", L"explorer.exe", parameters.c_str(), nullptr, SW_SHOWNORMAL);
-    } else if (FolderExists(FolderPart(path))) {
-        ShellExecuteW(Handle(), L"explore", Widen(FolderPart(path)).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
-    } else {
-        MessageBeep(MB_OK);
-    }
+    if (!ShowInExplorer(Handle(), CheckListBox1.RowText(PopupRowIndex, 1))) MessageBeep(MB_OK);
 }
 
 void TAppForm::SelectAll1Click() {

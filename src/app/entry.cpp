@@ -1,6 +1,7 @@
 // Process entry: one instance per user session, then the main window and the message loop.
 #include <windows.h>
 #include <commctrl.h>
+#include <objbase.h>
 
 #include "app/main.h"
 #include "ui/app.h"
@@ -14,9 +15,16 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
         ExitProcess(0);
     }
 
+    // No system box asking for a disk, whatever touches a removable drive whose medium is gone
+    // (the write cycle, Open File, Open Folder Location, the drive list).
+    SetErrorMode(GetErrorMode() | SEM_FAILCRITICALERRORS);
+    // The shell calls (web pages, Notepad, Explorer, the restart) and the picture decoder want COM
+    // on this thread.
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+
     ui::EnablePerMonitorDpi();
     INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES | ICC_UPDOWN_CLASS |
-                                              ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
+                                              ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES | ICC_LINK_CLASS};
     InitCommonControlsEx(&icc);
     ui::Application::SetTitle("Drivewake");
 
@@ -24,7 +32,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
         // The main window lives until the process ends; it is never destroyed by a destructor
         // that could run while the update check's thread still reads process-wide values.
         auto* form = new TAppForm();
-        form->FormCreate();
+        form->Create();
         form->Show(SW_SHOWNORMAL);
         UpdateWindow(form->Handle());
     } catch (const std::exception& e) {

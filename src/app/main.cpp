@@ -28,12 +28,19 @@ TAppForm* AppForm = nullptr;
 
 namespace {
 
-constexpr int kClientWidth = 557;
-constexpr int kClientHeight = 503;
-constexpr int kHintHeight = 70;
-constexpr int kPanelHeight = 84;
-constexpr int kDriveColumnWidth = 150;
-constexpr int kLabelMaxWidth = 215;
+// Layout in design pixels (96 DPI).
+constexpr int kClientWidth = 557, kClientHeight = 503;
+constexpr int kMinTrackWidth = 420, kMinTrackHeight = 320;
+constexpr int kHintHeight = 70;                        // hint panel strip at the top
+constexpr int kHintPicture = 64, kHintPictureMargin = 3;
+constexpr int kHintTextLeft = 76, kHintTitleTop = 8, kHintTitleHeight = 16, kHintTextTop = 26, kHintTextHeight = 40;
+constexpr int kPanelHeight = 84;                       // bottom panel with interval and Start
+constexpr int kDriveColumnWidth = 150, kMinFileColumnWidth = 50;
+constexpr int kLabelMaxWidth = 215;                    // the interval label shrinks to fit this
+constexpr int kLabelTop = 14, kLabelHeight = 20;
+constexpr int kSpinGap = 8, kSpinTop = 10, kSpinWidth = 80, kSpinHeight = 23;
+constexpr int kStartTop = 42, kStartWidth = 160, kStartHeight = 32;
+constexpr int kMenuPicture = 16;
 constexpr UINT kTrayId = 1;
 constexpr wchar_t kRunKey[] = L"Run";
 constexpr wchar_t kCurrentVersionKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion";
@@ -52,16 +59,15 @@ ui::FormParams MainFormParams() {
     return p;
 }
 
-std::string Ellipsis(std::string_view word) { return Translate(word) + "..."; }
 
 }  // namespace
 
 TAppForm::TAppForm()
     : ui::Form(MainFormParams()),
-      PanelHint(*this, ids::PanelHint, RGB(255, 255, 255)),
-      Image1(*this, ids::Image1),
-      LabelHintTitle(*this, ids::LabelHintTitle),
-      LabelHintText(*this, ids::LabelHintText, SS_LEFT),
+      PanelHint(*this, ids::PanelHint),
+      Image1(*this, ids::Image1, &PanelHint),
+      LabelHintTitle(*this, ids::LabelHintTitle, 0, &PanelHint),
+      LabelHintText(*this, ids::LabelHintText, SS_LEFT, &PanelHint),
       CheckListBox1(*this, ids::CheckListBox1, LVS_NOSORTHEADER, LVS_EX_GRIDLINES),
       Panel1(*this, ids::Panel1),
       Label1(*this, ids::Label1, SS_RIGHT),
@@ -86,15 +92,15 @@ TAppForm::TAppForm()
       Help2(true),
       Help3(*this, ids::Help3, "Online Help"),
       UpdateNotifications1(*this, ids::UpdateNotifications1, "Update Notifications"),
-      Language2(*this, ids::Language2, "Language..."),
-      SendFeedback2(*this, ids::SendFeedback2, "Send Feedback..."),
-      About2(*this, ids::About2, "About..."),
+      Language2(*this, ids::Language2, "Language", "..."),
+      SendFeedback2(*this, ids::SendFeedback2, "Send Feedback", "..."),
+      About2(*this, ids::About2, "About", "..."),
       PopupMenu1(true),
       ShowWindow1(*this, ids::ShowWindow1, "Show Window"),
       Help1(*this, ids::Help1, "Online Help"),
-      Language1(*this, ids::Language1, "Language..."),
-      SendFeedback1(*this, ids::SendFeedback1, "Send Feedback..."),
-      About1(*this, ids::About1, "About..."),
+      Language1(*this, ids::Language1, "Language", "..."),
+      SendFeedback1(*this, ids::SendFeedback1, "Send Feedback", "..."),
+      About1(*this, ids::About1, "About", "..."),
       Exit1(*this, ids::Exit1, "Exit"),
       PopupMenu2(true),
       ChangeFileLocation1(*this, ids::ChangeFileLocation1, "Change File Location..."),
@@ -102,20 +108,19 @@ TAppForm::TAppForm()
       OpenFile1(*this, ids::OpenFile1, "Open File"),
       SelectAll1(*this, ids::SelectAll1, "Select All"),
       DeselectAll1(*this, ids::DeselectAll1, "Deselect All"),
-      TrayIcon1(Handle(), kTrayId, AppIcon(GetSystemMetrics(SM_CXSMICON))) {
+      TrayIcon1(*this, kTrayId, AppIcon(GetSystemMetrics(SM_CXSMICON))) {
     AppForm = this;
 
-    for (ui::Control* c : std::initializer_list<ui::Control*>{&PanelHint, &Image1, &LabelHintTitle, &LabelHintText})
-        c->SetVisible(false);
-    for (ui::Control* c : std::initializer_list<ui::Control*>{&Image1, &LabelHintTitle, &LabelHintText})
-        c->SetBackground(RGB(255, 255, 255));
+    // The hint panel is white and shown only to administrators (start-up step 18).
+    PanelHint.SetBackground(RGB(255, 255, 255));
+    PanelHint.SetVisible(false);
     LabelHintTitle.SetFont(ui::FontSpec{L"Tahoma", 11, true});
     LabelHintTitle.SetText("HINT");
     LabelHintText.SetText("To access mapped network drives, run the program without administrator privileges.");
 
     CheckListBox1.SetFont(ui::FontSpec{L"Tahoma", 16, false});
     CheckListBox1.AddColumn("Drive", kDriveColumnWidth);
-    CheckListBox1.AddColumn("File Location", 300);
+    CheckListBox1.AddColumn("File Location", kClientWidth - kDriveColumnWidth);
     CheckListBox1.OnClick = [this] { CheckListBox1Click(); };
     CheckListBox1.OnChange = [this] { CheckListBox1Change(); };
     CheckListBox1.OnRightClick = [this] { CheckListBox1MouseDown(); };
@@ -132,14 +137,17 @@ TAppForm::TAppForm()
 
     TrayIcon1.SetPopupMenu(&PopupMenu1);
     TrayIcon1.OnClick = [this] { TrayIcon1Click(); };
+    OnCreate = [this] {
+        MainMenu1.AttachTo(Handle());
+        LoadPictures();
+        FormCreate();
+    };
     OnShow = [this] { FormShow(); };
     OnClose = [this] { Exit1Click(); };
     OnMinimize = [this] { ApplicationEvents1Minimize(); };
     OnDpiChanged = [this] { FormAfterMonitorDpiChanged(); };
 
     BuildMenus();
-    SetDesignClientSize(kClientWidth, kClientHeight, true);
-    Layout();
 }
 
 TAppForm::~TAppForm() { AppForm = nullptr; }
@@ -163,7 +171,6 @@ void TAppForm::BuildMenus() {
     Help2.AddSeparator();  // UpdateNotificationsBar
     for (ui::MenuItem* item : {&Language2, &SendFeedback2, &About2}) Help2.Add(*item);
     MainMenu1.AddSubMenu(Help2, "Help");
-    MainMenu1.AttachTo(Handle());
 
     PopupMenu1.Add(ShowWindow1);
     PopupMenu1.AddSeparator();
@@ -199,16 +206,23 @@ void TAppForm::BuildMenus() {
     ResettoDefaults1.OnClick = [this] { ResettoDefaults1Click(); };
     ShowWindow1.OnClick = [this] { ShowWindow1Click(); };
     Help1.OnClick = [this] { Help1Click(); };
+    Language1.OnClick = [this] { Language1Click(); };
+    SendFeedback1.OnClick = [this] { SendFeedback1Click(); };
+    About1.OnClick = [this] { About1Click(); };
     Exit1.OnClick = [this] { Exit1Click(); };
     ChangeFileLocation1.OnClick = [this] { ChangeFileLocation1Click(); };
     Openfolderlocation1.OnClick = [this] { Openfolderlocation1Click(); };
     OpenFile1.OnClick = [this] { OpenFile1Click(); };
     SelectAll1.OnClick = [this] { SelectAll1Click(); };
     DeselectAll1.OnClick = [this] { DeselectAll1Click(); };
-    // Language1, SendFeedback1 and About1 open their dialogs, which the language, feedback and
-    // about modules add.
+}
 
-    LoadPictures();
+std::vector<ui::MenuItem*> TAppForm::AllMenuItems() {
+    return {&Exit2,        &Autostartatstartup1, &StartMinimized1,  &AutoDeleteTemporaryFile1,
+            &AutoHideTemporaryFile1, &RefreshDeviceList1, &MinimizetoSystemTray1, &ShowErrors1,
+            &ResettoDefaults1, &Help3, &UpdateNotifications1, &Language2, &SendFeedback2, &About2,
+            &ShowWindow1, &Help1, &Language1, &SendFeedback1, &About1, &Exit1, &ChangeFileLocation1,
+            &Openfolderlocation1, &OpenFile1, &SelectAll1, &DeselectAll1};
 }
 
 // ---- start-up ----
@@ -259,7 +273,6 @@ void TAppForm::FormCreate() {
 
     // 18. Administrators do not see mapped network drives: tell them why.
     if (IsUserAnAdmin()) ShowHintPanel();
-    Layout();
 }
 
 void TAppForm::ReadOptionsBeforeLanguage() {
@@ -278,57 +291,36 @@ void TAppForm::ReadOptionsAfterLanguage() {
     StartMinimized1.SetChecked(s.minimizeStartup);
 }
 
+TAppForm::RunKey TAppForm::RunKeyLocation() const {
+    // The key opened at start-up, or, when it could not be opened for writing, the full path:
+    // reading, writing and deleting the value all go the same way.
+    if (currentVersionKey_) return {currentVersionKey_.get(), kRunKey};
+    return {HKEY_CURRENT_USER, std::wstring(kCurrentVersionKey) + L"\\" + kRunKey};
+}
+
 void TAppForm::ReadAutostartState() {
     RegOpenKeyExW(HKEY_CURRENT_USER, kCurrentVersionKey, 0, KEY_READ | KEY_WRITE, currentVersionKey_.put());
-    bool on = false;
-    if (currentVersionKey_) {
-        DWORD type = 0, size = 0;
-        std::wstring name = Widen(AppFullName());
-        LSTATUS status = RegGetValueW(currentVersionKey_.get(), kRunKey, name.c_str(), RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND,
-                                      &type, nullptr, &size);
-        on = status == ERROR_SUCCESS && size > sizeof(wchar_t);  // present and not empty
-    }
+    RunKey run = RunKeyLocation();
+    DWORD type = 0, size = 0;
+    LSTATUS status = RegGetValueW(run.parent, run.subKey.c_str(), Widen(AppFullName()).c_str(),
+                                  RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND, &type, nullptr, &size);
+    bool on = status == ERROR_SUCCESS && size > sizeof(wchar_t);  // present and not empty
     Autostartatstartup1.SetChecked(on);
     StartMinimized1.SetEnabled(on);
 }
 
 void TAppForm::TranslateCaptions() {
-    CheckListBox1.SetColumnCaption(0, Translate("Drive"));
-    CheckListBox1.SetColumnCaption(1, Translate("File Location"));
-    ChangeFileLocation1.SetCaption(Translate("Change File Location..."));
-    Label1.SetText(Translate("Disk Write Interval (sec):"));
-    MainMenu1.SetSubMenuCaption(0, Translate("File"));
-    MainMenu1.SetSubMenuCaption(1, Translate("Options"));
-    MainMenu1.SetSubMenuCaption(2, Translate("Help"));
-    Autostartatstartup1.SetCaption(Translate("Auto Run at Startup"));
-    RefreshDeviceList1.SetCaption(Translate("Auto-Refresh Drive List"));
-    AutoDeleteTemporaryFile1.SetCaption(Translate("Auto-Delete Temporary File"));
-    AutoHideTemporaryFile1.SetCaption(Translate("Auto-Hide Temporary File"));
-    MinimizetoSystemTray1.SetCaption(Translate("Minimize to System Tray"));
-    ShowErrors1.SetCaption(Translate("Show Errors"));
-    StartMinimized1.SetCaption(Translate("Minimize at Startup"));
-    ResettoDefaults1.SetCaption(Translate("Reset to Defaults"));
-    BitBtn1.SetText(Translate("Start"));
-    UpdateNotifications1.SetCaption(Translate("Update Notifications"));
-    for (ui::MenuItem* item : {&Language1, &Language2}) item->SetCaption(Ellipsis("Language"));
-    for (ui::MenuItem* item : {&SendFeedback1, &SendFeedback2}) item->SetCaption(Ellipsis("Send Feedback"));
-    for (ui::MenuItem* item : {&About1, &About2}) item->SetCaption(Ellipsis("About"));
-    for (ui::MenuItem* item : {&Help1, &Help3}) item->SetCaption(Translate("Online Help"));
-    for (ui::MenuItem* item : {&Exit1, &Exit2}) item->SetCaption(Translate("Exit"));
-    ShowWindow1.SetCaption(Translate("Show Window"));
-    OpenFile1.SetCaption(Translate("Open File"));
-    Openfolderlocation1.SetCaption(Translate("Open Folder Location..."));
-    SelectAll1.SetCaption(Translate("Select All"));
-    DeselectAll1.SetCaption(Translate("Deselect All"));
-    LabelHintTitle.SetText(Translate("HINT"));
-    LabelHintText.SetText(Translate("To access mapped network drives, run the program without administrator privileges."));
+    auto translate = [](std::string_view text) { return Translate(text); };
+    for (int column = 0; column < CheckListBox1.ColumnCount(); ++column)
+        CheckListBox1.SetColumnCaption(column, Translate(CheckListBox1.ColumnCaption(column)));
+    for (ui::Control* c : std::initializer_list<ui::Control*>{&Label1, &BitBtn1, &LabelHintTitle, &LabelHintText})
+        c->SetText(Translate(c->Text()));
+    for (ui::MenuItem* item : AllMenuItems()) item->Translate(translate);
+    MainMenu1.TranslateSubMenus(translate);
     DrawMenuBar(Handle());
 }
 
-void TAppForm::ShowHintPanel() {
-    for (ui::Control* c : std::initializer_list<ui::Control*>{&PanelHint, &Image1, &LabelHintTitle, &LabelHintText})
-        c->SetVisible(true);
-}
+void TAppForm::ShowHintPanel() { PanelHint.SetVisible(true); }
 
 void TAppForm::FormShow() {
     Layout();  // the status bar stays at the bottom edge, below the bottom panel
@@ -390,18 +382,27 @@ void TAppForm::AutoDeleteTemporaryFile1Click() {
 
 void TAppForm::Autostartatstartup1Click() {
     std::wstring name = Widen(AppFullName());
+    RunKey run = RunKeyLocation();
     if (Autostartatstartup1.Checked()) {
         Autostartatstartup1.SetChecked(false);
-        if (currentVersionKey_) RegDeleteKeyValueW(currentVersionKey_.get(), kRunKey, name.c_str());  // unreported
-        if (StartMinimized1.Checked()) StartMinimized1.Click();
+        RegDeleteKeyValueW(run.parent, run.subKey.c_str(), name.c_str());  // a failure goes unreported
+        // Minimize at Startup is unticked and disabled even when storing its "OFF" fails; the
+        // failure is reported once the menu is in its new state.
+        std::exception_ptr failure;
+        if (StartMinimized1.Checked()) {
+            try {
+                StartMinimized1.Click();
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        }
         StartMinimized1.SetEnabled(false);
+        if (failure) std::rethrow_exception(failure);
         return;
     }
     Autostartatstartup1.SetChecked(true);
     std::wstring command = Widen(AutostartCommand(Narrow(ExePath())));
-    HKEY parent = currentVersionKey_ ? currentVersionKey_.get() : HKEY_CURRENT_USER;
-    std::wstring sub = currentVersionKey_ ? std::wstring(kRunKey) : std::wstring(kCurrentVersionKey) + L"\\" + kRunKey;
-    LSTATUS status = RegSetKeyValueW(parent, sub.c_str(), name.c_str(), REG_SZ, command.c_str(),
+    LSTATUS status = RegSetKeyValueW(run.parent, run.subKey.c_str(), name.c_str(), REG_SZ, command.c_str(),
                                      static_cast<DWORD>((command.size() + 1) * sizeof(wchar_t)));
     if (status != ERROR_SUCCESS) throw Win32Error(static_cast<DWORD>(status), "Auto Run at Startup");
     StartMinimized1.SetEnabled(true);
@@ -409,11 +410,29 @@ void TAppForm::Autostartatstartup1Click() {
 
 void TAppForm::ResettoDefaults1Click() {
     if (!ConfirmRestart(Handle())) return;
-    if (Autostartatstartup1.Checked()) Autostartatstartup1.Click();
+    // Autostart goes first. A failure to store Minimize at Startup does not matter here: the
+    // whole settings file is deleted next.
+    if (Autostartatstartup1.Checked()) {
+        try {
+            Autostartatstartup1.Click();
+        } catch (const std::exception&) {
+        }
+    }
     SettingsIni.StopWriting();
-    DeleteFileW(SettingsIni.Path().c_str());
+    if (!DeleteFileW(SettingsIni.Path().c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND) {
+        // Restarting now would bring the old settings back: say so and go on with them instead.
+        DWORD error = GetLastError();
+        SettingsIni.ResumeWriting();
+        throw Win32Error(error, "Cannot delete \"" + Narrow(SettingsIni.Path()) + "\"");
+    }
     ui::ProcessMessages();
-    RestartApplication(Handle());
+    try {
+        RestartApplication(Handle());
+    } catch (...) {
+        // Nothing was started: this instance goes on, and later changes are saved again.
+        SettingsIni.ResumeWriting();
+        throw;
+    }
 }
 
 void TAppForm::SetLanguageFile(const std::string& filename) {
@@ -446,12 +465,16 @@ void TAppForm::ApplicationEvents1Minimize() {
     if (MinimizetoSystemTray1.Checked()) SistemTepsisineKucult();
 }
 
-// ---- help and exit ----
+// ---- help, dialogs and exit ----
 
 void TAppForm::Help1Click() {
     std::string address = HelpAddress(AppProduct(), ServiceHost());
     ShellExecuteW(GetDesktopWindow(), L"open", Widen(address).c_str(), nullptr, nullptr, SW_SHOWNORMAL);  // errors ignored
 }
+
+void TAppForm::Language1Click() {}
+void TAppForm::SendFeedback1Click() {}
+void TAppForm::About1Click() {}
 
 // The main menu's Help items and Exit click the matching tray-menu item.
 void TAppForm::Help3Click() { Help1.Click(); }
@@ -469,14 +492,16 @@ void TAppForm::Exit1Click() {
 // ---- resolution ----
 
 int TAppForm::ScaleDimension(int x) const {
-    // The form is designed at 96 pixels per inch.
-    return MulDiv(x, ui::ScreenDpi(), 96);
+    // The form is designed at 96 pixels per inch; the label it sizes is measured at the window's
+    // DPI, so the width is scaled by the same.
+    return Scale(x);
 }
 
 void TAppForm::ShrinkToMaximumFontSize(ui::Label& label, int maxWidth) {
     ui::FontSpec spec = label.Font();
     if (spec.points <= 0) spec.points = MulDiv(spec.height, 72, 96);
     label.SetFont(spec);
+    // Each step hands the label a smaller font; the one it had before is let go.
     for (int steps = 0; label.TextExtent().cx > maxWidth && spec.points > 1 && steps < 10001; ++steps) {
         --spec.points;
         label.SetFont(spec);
@@ -484,7 +509,7 @@ void TAppForm::ShrinkToMaximumFontSize(ui::Label& label, int maxWidth) {
 }
 
 void TAppForm::LoadPictures() {
-    int px = Scale(16);
+    int px = Scale(kMenuPicture);
     auto bitmap = [&](const wchar_t* name) {
         dw::UniqueIcon icon = ui::LoadIconAtSize(name, px);
         auto& slot = menuBitmaps_[name];
@@ -500,15 +525,13 @@ void TAppForm::LoadPictures() {
     for (ui::MenuItem* item : {&Language1, &Language2}) item->SetBitmap(flag);
     ChangeFileLocation1.SetBitmap(folder);
     runningIcon_ = ui::LoadIconAtSize(L"SIGNRIGHT", px);
-    if (Timer1.Enabled() || IsStopCaption()) BitBtn1.SetIcon(runningIcon_.get());
+    if (running_) BitBtn1.SetIcon(runningIcon_.get());
 }
 
 void TAppForm::HighDPIImageYukle() {
-    Image1.SetBitmap(nullptr);
-    int px = Scale(64);
-    dw::UniqueIcon icon = ui::LoadIconAtSize(L"HINT", px);
-    hintBitmap_ = ui::IconToBitmap(icon.get(), px, RGB(255, 255, 255));
-    Image1.SetBitmap(hintBitmap_.get());
+    Image1.SetIcon(nullptr);
+    hintIcon_ = ui::LoadIconAtSize(L"HINT", Scale(kHintPicture));
+    Image1.SetIcon(hintIcon_.get());
 }
 
 void TAppForm::FormAfterMonitorDpiChanged() {
@@ -524,7 +547,7 @@ void TAppForm::FitListColumns() {
     GetClientRect(CheckListBox1.Handle(), &rc);
     int first = Scale(kDriveColumnWidth);
     CheckListBox1.SetColumnWidth(0, first);
-    CheckListBox1.SetColumnWidth(1, std::max<int>(rc.right - first, Scale(50)));
+    CheckListBox1.SetColumnWidth(1, std::max<int>(rc.right - first, Scale(kMinFileColumnWidth)));
 }
 
 void TAppForm::Layout() {
@@ -535,20 +558,21 @@ void TAppForm::Layout() {
     int top = 0;
     if (PanelHint.Visible()) {
         PanelHint.Place(0, 0, client.cx, kHintHeight);
-        Image1.Place(3, 3, 64, 64);
-        LabelHintTitle.Place(76, 8, client.cx - 84, 16);
-        LabelHintText.Place(76, 26, client.cx - 84, 40);
+        Image1.Place(kHintPictureMargin, kHintPictureMargin, kHintPicture, kHintPicture);
+        int textWidth = client.cx - kHintTextLeft - 8;
+        LabelHintTitle.Place(kHintTextLeft, kHintTitleTop, textWidth, kHintTitleHeight);
+        LabelHintText.Place(kHintTextLeft, kHintTextTop, textWidth, kHintTextHeight);
         top = kHintHeight;
     }
     int panelTop = client.cy - statusHeight - kPanelHeight;
     CheckListBox1.Place(0, top, client.cx, std::max(panelTop - top, 0));
     Panel1.Place(0, panelTop, client.cx, kPanelHeight);
     // Interval label and spin edit on one line, centred; the Start button below them.
-    int rowWidth = kLabelMaxWidth + 8 + 80;
+    int rowWidth = kLabelMaxWidth + kSpinGap + kSpinWidth;
     int left = (client.cx - rowWidth) / 2;
-    Label1.Place(left, panelTop + 14, kLabelMaxWidth, 20);
-    SpinEdit1.PlaceSpin(left + kLabelMaxWidth + 8, panelTop + 10, 80, 23);
-    BitBtn1.Place((client.cx - 160) / 2, panelTop + 42, 160, 32);
+    Label1.Place(left, panelTop + kLabelTop, kLabelMaxWidth, kLabelHeight);
+    SpinEdit1.Place(left + kLabelMaxWidth + kSpinGap, panelTop + kSpinTop, kSpinWidth, kSpinHeight);
+    BitBtn1.Place((client.cx - kStartWidth) / 2, panelTop + kStartTop, kStartWidth, kStartHeight);
     FitListColumns();
 }
 
@@ -561,8 +585,8 @@ LRESULT TAppForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
     case WM_GETMINMAXINFO: {
         auto* info = reinterpret_cast<MINMAXINFO*>(lp);
-        info->ptMinTrackSize.x = Scale(420);
-        info->ptMinTrackSize.y = Scale(320);
+        info->ptMinTrackSize.x = Scale(kMinTrackWidth);
+        info->ptMinTrackSize.y = Scale(kMinTrackHeight);
         return 0;
     }
     case WM_CONTEXTMENU:

@@ -1,9 +1,11 @@
 // The main window: drive list, interval, Start button, status bar, menus and tray icon.
+// Construct it, then Create() it: the creation handler FormCreate runs the start-up.
 #pragma once
 
 #include <windows.h>
 
 #include <map>
+#include <vector>
 #include <string>
 
 #include "base/handle.h"
@@ -18,7 +20,7 @@ public:
     TAppForm();
     ~TAppForm() override;
 
-    // Start-up, in its fixed order.
+    // Start-up, in its fixed order (the form's creation handler).
     void FormCreate();
     void FormShow();
 
@@ -55,8 +57,11 @@ public:
     // Help, dialogs, exit.
     void Help1Click();
     void Help3Click();
+    void Language1Click();
     void Language2Click();
+    void SendFeedback1Click();
     void SendFeedback2Click();
+    void About1Click();
     void About2Click();
     void Exit1Click();
     void Exit2Click();
@@ -151,13 +156,20 @@ private:
     void LoadPictures();
     void FitListColumns();
     void PopupListMenu(int screenX, int screenY);
-    bool IsStopCaption() const;
+    std::vector<ui::MenuItem*> AllMenuItems();
+
+    struct RunKey {
+        HKEY parent;
+        std::wstring subKey;
+    };
+    RunKey RunKeyLocation() const;
 
     dw::UniqueKey currentVersionKey_;  // HKCU\...\CurrentVersion, open for the whole run
-    dw::UniqueBitmap hintBitmap_;
+    dw::UniqueIcon hintIcon_;
     dw::UniqueIcon runningIcon_;
     std::map<std::wstring, dw::UniqueBitmap> menuBitmaps_;
     bool goingToTray_ = false;
+    bool running_ = false;  // the write cycle runs: the Start button says "STOP"
 };
 
 // The one main window of the process.

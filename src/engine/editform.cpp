@@ -1,18 +1,18 @@
 #include "engine/editform.h"
 
-#include "app/main.h"
-#include "settings/settings.h"
-#include "settings/settingsrules.h"
 #include "engine/writecycle.h"
 #include "i18n/language.h"
-#include "ui/dialogs.h"
 
 using namespace dw;
 
 namespace {
 
-constexpr int kWidth = 460;
-constexpr int kHeight = 150;
+// Layout in design pixels.
+constexpr int kWidth = 460, kHeight = 150;
+constexpr int kLabelLeft = 12, kLabelWidth = 100, kBoxLeft = 116, kRowHeight = 23;
+constexpr int kRow1 = 12, kRow2 = 46;
+constexpr int kBrowseWidth = 84, kBrowseHeight = 25;
+constexpr int kButtonWidth = 88, kButtonHeight = 28, kButtonGap = 8, kMargin = 12;
 
 enum : int { kLabel2 = 201, kEdit1, kLabel3, kEdit2, kButton1, kBitBtn1 = IDOK, kBitBtn2 = IDCANCEL };
 
@@ -29,7 +29,8 @@ ui::FormParams EditParams(HWND owner) {
 
 }  // namespace
 
-TFormEdit::TFormEdit(HWND owner)
+TFormEdit::TFormEdit(HWND owner, const std::string& driveCaption, const std::string& fileLocation,
+                     std::function<std::optional<std::string>()> selectedPath)
     : ui::Form(EditParams(owner)),
       Label2(*this, kLabel2),
       Edit1(*this, kEdit1, true),
@@ -37,61 +38,53 @@ TFormEdit::TFormEdit(HWND owner)
       Edit2(*this, kEdit2, true),
       Button1(*this, kButton1),
       BitBtn1(*this, kBitBtn1, BS_DEFPUSHBUTTON),
-      BitBtn2(*this, kBitBtn2) {
+      BitBtn2(*this, kBitBtn2),
+      selectedPath_(std::move(selectedPath)) {
+    Label2.SetText("Drive:");
+    Label3.SetText("File Location:");
+    Button1.SetText("Browse...");
+    BitBtn1.SetText("Save");
+    BitBtn2.SetText("Cancel");
+    Edit1.SetText(driveCaption);
+    Edit2.SetText(fileLocation);
     Button1.OnClick = [this] { Button1Click(); };
     BitBtn1.OnClick = [this] { BitBtn1Click(); };
     BitBtn2.OnClick = [this] { BitBtn2Click(); };
     SaveDialog1.filter = "Text File (*.txt)|*.txt";  // not translated
     SaveDialog1.defaultExtension = "txt";
-    SaveDialog1.overwritePrompt = false;
-    FormCreate();
-    Layout();
+    // Taking an existing file would overwrite it every interval (and delete it with Auto-Delete):
+    // the dialog asks first.
+    SaveDialog1.overwritePrompt = true;
+    OnCreate = [this] { FormCreate(); };
 }
 
 void TFormEdit::FormCreate() {
     SetCaption(Translate("Edit"));
-    Label2.SetText(Translate("Drive:"));
-    Label3.SetText(Translate("File Location:"));
-    Button1.SetText(Translate("Browse..."));
-    BitBtn1.SetText(Translate("Save"));
-    BitBtn2.SetText(Translate("Cancel"));
+    for (ui::Control* c : std::initializer_list<ui::Control*>{&Label2, &Label3, &Button1, &BitBtn1, &BitBtn2})
+        c->SetText(Translate(c->Text()));
 }
 
 void TFormEdit::Layout() {
-    Label2.Place(12, 16, 100, 18);
-    Edit1.Place(116, 12, kWidth - 128, 23);
-    Label3.Place(12, 50, 100, 18);
-    Edit2.Place(116, 46, kWidth - 128 - 92, 23);
-    Button1.Place(kWidth - 96, 45, 84, 25);
-    BitBtn1.Place(kWidth - 192, kHeight - 40, 88, 28);
-    BitBtn2.Place(kWidth - 96, kHeight - 40, 84, 28);
-}
-
-LRESULT TFormEdit::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
-    // Read-only boxes are drawn grey (the system does that for read-only edits).
-    return ui::Form::HandleMessage(msg, wp, lp);
+    Label2.Place(kLabelLeft, kRow1 + 4, kLabelWidth, 18);
+    Edit1.Place(kBoxLeft, kRow1, kWidth - kBoxLeft - kMargin, kRowHeight);
+    Label3.Place(kLabelLeft, kRow2 + 4, kLabelWidth, 18);
+    Edit2.Place(kBoxLeft, kRow2, kWidth - kBoxLeft - kMargin - kBrowseWidth - kButtonGap, kRowHeight);
+    Button1.Place(kWidth - kMargin - kBrowseWidth, kRow2 - 1, kBrowseWidth, kBrowseHeight);
+    BitBtn1.Place(kWidth - kMargin - kBrowseWidth - kButtonGap - kButtonWidth, kHeight - kMargin - kButtonHeight,
+                  kButtonWidth, kButtonHeight);
+    BitBtn2.Place(kWidth - kMargin - kBrowseWidth, kHeight - kMargin - kButtonHeight, kBrowseWidth, kButtonHeight);
 }
 
 void TFormEdit::Button1Click() {
-    int row = AppForm->CheckListBox1.SelectedRow();
-    if (row < 0) return;
-    std::string path = AppForm->CheckListBox1.RowText(row, 1);
-    SaveDialog1.initialFolder = FolderPart(path);
-    SaveDialog1.fileName = path;
+    std::optional<std::string> path = selectedPath_ ? selectedPath_() : std::nullopt;
+    if (!path) return;
+    SaveDialog1.initialFolder = FolderPart(*path);
+    SaveDialog1.fileName = *path;
     std::string chosen = ui::SaveFileDialog(Handle(), SaveDialog1);
     if (!chosen.empty()) Edit2.SetText(chosen);
 }
 
-void TFormEdit::BitBtn1Click() {
-    int row = AppForm->CheckListBox1.SelectedRow();
-    if (row >= 0) {
-        std::string location = Edit2.Text();
-        AppForm->CheckListBox1.SetRowText(row, 1, location);
-        std::string caption = AppForm->CheckListBox1.RowText(row, 0);
-        SettingsIni.WriteString(kSectionFileLocations, caption.substr(0, 1), location);
-        SettingsIni.Flush();
-    }
-    SetModalResult(IDOK);
-}
+// The caller stores the location for the row selected when Save was pressed (if any).
+void TFormEdit::BitBtn1Click() { SetModalResult(IDOK); }
 
 void TFormEdit::BitBtn2Click() { SetModalResult(IDCANCEL); }

@@ -1,18 +1,29 @@
 // The file location dialog: shows a drive and its keep-awake file, and lets the user pick another.
 #pragma once
 
+#include <functional>
+#include <optional>
+#include <string>
+
 #include "ui/controls.h"
 #include "ui/dialogs.h"
 #include "ui/form.h"
 
 class TFormEdit : public ui::Form {
 public:
-    explicit TFormEdit(HWND owner);
+    // `selectedPath` answers the file location of the drive list's selected row at the moment it
+    // is asked, or nothing when no row is selected (a refresh may clear the selection while the
+    // dialog is open).
+    TFormEdit(HWND owner, const std::string& driveCaption, const std::string& fileLocation,
+              std::function<std::optional<std::string>()> selectedPath);
 
     void FormCreate();
     void Button1Click();  // Browse
     void BitBtn1Click();  // Save
     void BitBtn2Click();  // Cancel
+
+    // The location shown when the dialog closed with Save (ModalResult IDOK).
+    std::string ChosenPath() const { return Edit2.Text(); }
 
     ui::Label Label2;
     ui::Edit Edit1;
@@ -25,5 +36,7 @@ public:
 
 protected:
     void Layout() override;
-    LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
+
+private:
+    std::function<std::optional<std::string>()> selectedPath_;
 };

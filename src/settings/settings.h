@@ -38,6 +38,8 @@ public:
 
     // After this, Flush writes nothing (the file was deleted for a restart with defaults).
     void StopWriting() { stopped_ = true; }
+    // Flushes write again (the file could not be deleted, or the restart did not start).
+    void ResumeWriting() { stopped_ = false; }
 
     const IniStore& Store() const { return store_; }
     const std::wstring& Path() const { return path_; }

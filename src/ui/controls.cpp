@@ -1,318 +1,628 @@
 #include "ui/controls.h"
 
-#include <algorithm>
-#include <vector>
+#include <windowsx.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <set>
+#include <stdexcept>
+
+#include "base/handle.h"
 #include "base/winstr.h"
+#include "ui/app.h"
 
 namespace ui {
 
+namespace {
+
+constexpr UINT_PTR kSubclassId = 1;
+
+MouseButton ButtonOf(UINT msg) {
+    switch (msg) {
+    case WM_LBUTTONDOWN: case WM_LBUTTONUP: case WM_LBUTTONDBLCLK: return MouseButton::Left;
+    case WM_RBUTTONDOWN: case WM_RBUTTONUP: case WM_RBUTTONDBLCLK: return MouseButton::Right;
+    case WM_MBUTTONDOWN: case WM_MBUTTONUP: case WM_MBUTTONDBLCLK: return MouseButton::Middle;
+    default: return MouseButton::Other;
+    }
+}
+
+// Our own window classes: they paint themselves and pass what their children tell them on to
+// their parent, so that the form routes it as if the children were its own.
+LRESULT CALLBACK OwnClassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+    case WM_COMMAND:
+    case WM_NOTIFY:
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORLISTBOX:
+    case WM_DRAWITEM:
+    case WM_MEASUREITEM:
+        return SendMessageW(GetParent(hwnd), msg, wp, lp);
+    default:
+        return DefWindowProcW(hwnd, msg, wp, lp);
+    }
+}
+
+const wchar_t* OwnClass(const wchar_t* name) {
+    static std::set<std::wstring> registered;
+    if (!registered.count(name)) {
+        WNDCLASSEXW wc{};
+        wc.cbSize = sizeof(wc);
+        wc.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
+        wc.lpfnWndProc = OwnClassProc;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+        wc.lpszClassName = name;
+        RegisterClassExW(&wc);
+        registered.insert(name);
+    }
+    return name;
+}
+
+std::wstring WindowTextOf(HWND hwnd) {
+    int n = GetWindowTextLengthW(hwnd);
+    std::wstring text(static_cast<size_t>(n) + 1, L'\0');
+    int got = GetWindowTextW(hwnd, text.data(), n + 1);
+    text.resize(static_cast<size_t>(got > 0 ? got : 0));
+    return text;
+}
+
+void FillSolid(HDC dc, const RECT& r, COLORREF color) {
+    dw::UniqueHandle<HGDIOBJ, DeleteObject> brush(CreateSolidBrush(color));
+    FillRect(dc, &r, static_cast<HBRUSH>(brush.get()));
+}
+
+}  // namespace
+
 // ---- Control ----
 
-Control::Control(Form& owner, int id) : owner_(owner), id_(id) { owner_.RegisterControl(this); }
+Control::Control(Form& owner, int id, Control* parent) : owner_(owner), parent_(parent), id_(id) {
+    owner_.RegisterControl(this);
+}
 
 Control::~Control() {
+    // The window goes with the form's; from here on none of its messages reach this object.
+    if (hwnd_) RemoveWindowSubclass(hwnd_, SubclassProc, kSubclassId);
+    if (fontHeld_) owner_.ReleaseFont(font_);
     owner_.ForgetId(id_);
     owner_.UnregisterControl(this);
 }
 
-void Control::Create(const wchar_t* className, DWORD style, DWORD exStyle, const std::wstring& text) {
-    hwnd_ = CreateWindowExW(exStyle, className, text.c_str(), WS_CHILD | WS_CLIPSIBLINGS | style, 0, 0, 10, 10,
-                            owner_.Handle(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(id_)),
-                            GetModuleHandleW(nullptr), nullptr);
+void Control::Define(const wchar_t* className, DWORD style, DWORD exStyle) {
+    className_ = className;
+    style_ = style;
+    exStyle_ = exStyle;
+}
+
+HWND Control::ParentHandle() const { return parent_ ? parent_->Handle() : owner_.Handle(); }
+
+void Control::CreateHandle() {
+    if (hwnd_) return;
+    DWORD style = WS_CHILD | WS_CLIPSIBLINGS | style_ | (visible_ ? WS_VISIBLE : 0u) | (enabled_ ? 0u : WS_DISABLED);
+    hwnd_ = CreateWindowExW(exStyle_, className_, text_.c_str(), style, owner_.Scale(bounds_.left),
+                            owner_.Scale(bounds_.top), owner_.Scale(bounds_.right - bounds_.left),
+                            owner_.Scale(bounds_.bottom - bounds_.top), ParentHandle(),
+                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(id_)), GetModuleHandleW(nullptr), nullptr);
     if (!hwnd_) throw std::runtime_error("A control could not be created.");
-    ApplyFont();
+    owner_.byHandle_[hwnd_] = this;
+    SetWindowSubclass(hwnd_, SubclassProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
+    heldFont_ = owner_.AcquireFont(font_);
+    fontHeld_ = true;
+    ApplyFont(heldFont_);
+    HandleCreated();
+    BoundsApplied();
 }
 
-void Control::Place(int x, int y, int w, int h) {
-    // Panels stay behind the controls placed over them.
-    HWND after = dynamic_cast<Panel*>(this) ? HWND_BOTTOM : nullptr;
-    SetWindowPos(hwnd_, after, owner_.Scale(x), owner_.Scale(y), owner_.Scale(w), owner_.Scale(h),
-                 (after ? 0u : SWP_NOZORDER) | SWP_NOACTIVATE);
-}
-
-void Control::SetVisible(bool visible) { ShowWindow(hwnd_, visible ? SW_SHOW : SW_HIDE); }
-bool Control::Visible() const { return (GetWindowLongW(hwnd_, GWL_STYLE) & WS_VISIBLE) != 0; }
-void Control::SetEnabled(bool enabled) { EnableWindow(hwnd_, enabled); }
-void Control::SetText(const std::string& text) { SetWindowTextW(hwnd_, dw::Widen(text).c_str()); }
-
-std::string Control::Text() const {
-    int n = GetWindowTextLengthW(hwnd_);
-    std::wstring text(static_cast<size_t>(n) + 1, L'\0');
-    int got = GetWindowTextW(hwnd_, text.data(), n + 1);
-    text.resize(static_cast<size_t>(std::max(got, 0)));
-    return dw::Narrow(text);
+void Control::ApplyFont(HFONT font) {
+    heldFont_ = font;
+    if (hwnd_) SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
 }
 
 void Control::SetFont(const FontSpec& spec) {
+    if (spec == font_ && fontHeld_) return;
+    FontSpec old = font_;
     font_ = spec;
-    ApplyFont();
+    if (!hwnd_) return;
+    // The new font reaches the control before the old one may be deleted.
+    ApplyFont(owner_.AcquireFont(font_));
+    if (fontHeld_) owner_.ReleaseFont(old);
+    fontHeld_ = true;
+    Invalidate();
 }
 
-void Control::ApplyFont() {
-    if (hwnd_) SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(owner_.Font(font_)), TRUE);
+void Control::Place(int x, int y, int w, int h) {
+    bounds_ = RECT{x, y, x + w, y + h};
+    placed_ = true;
+    ApplyBounds();
 }
 
-// ---- Label, Panel, Image ----
+void Control::ApplyBounds() {
+    if (!hwnd_ || !placed_) return;
+    // Panels stay behind the controls placed over them.
+    HWND after = dynamic_cast<Panel*>(this) && !parent_ ? HWND_BOTTOM : nullptr;
+    SetWindowPos(hwnd_, after, owner_.Scale(bounds_.left), owner_.Scale(bounds_.top),
+                 owner_.Scale(bounds_.right - bounds_.left), owner_.Scale(bounds_.bottom - bounds_.top),
+                 (after ? 0u : SWP_NOZORDER) | SWP_NOACTIVATE);
+    BoundsApplied();
+}
 
-Label::Label(Form& owner, int id, DWORD extraStyle) : Control(owner, id) {
-    Create(L"STATIC", WS_VISIBLE | SS_NOPREFIX | extraStyle);
+void Control::SetVisible(bool visible) {
+    visible_ = visible;
+    if (hwnd_) ShowWindow(hwnd_, visible ? SW_SHOWNA : SW_HIDE);
+}
+
+void Control::SetEnabled(bool enabled) {
+    enabled_ = enabled;
+    if (hwnd_) EnableWindow(hwnd_, enabled);
+}
+
+void Control::SetText(const std::string& text) {
+    text_ = dw::Widen(text);
+    if (!hwnd_) return;
+    SetWindowTextW(hwnd_, text_.c_str());
+    Invalidate();
+}
+
+std::string Control::Text() const { return dw::Narrow(hwnd_ ? WindowTextOf(hwnd_) : text_); }
+
+void Control::SetBackground(COLORREF color) {
+    background_ = color;
+    Invalidate();
+}
+
+void Control::SetTextColor(COLORREF color) {
+    textColor_ = color;
+    Invalidate();
+}
+
+COLORREF Control::EffectiveBackground() const {
+    for (const Control* c = this; c; c = c->parent_)
+        if (c->background_ != CLR_INVALID) return c->background_;
+    COLORREF form = owner_.Params().background;
+    return form != CLR_INVALID ? form : GetSysColor(COLOR_BTNFACE);
+}
+
+void Control::SetFocus() {
+    if (hwnd_) ::SetFocus(hwnd_);
+}
+
+bool Control::Focused() const { return hwnd_ && GetFocus() == hwnd_; }
+
+void Control::Invalidate() {
+    if (hwnd_) InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
+RECT Control::ClientRect() const {
+    RECT rc{};
+    if (hwnd_) GetClientRect(hwnd_, &rc);
+    return rc;
+}
+
+LRESULT Control::CallDefault(UINT msg, WPARAM wp, LPARAM lp) { return DefSubclassProc(hwnd_, msg, wp, lp); }
+
+LRESULT CALLBACK Control::SubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR ref) {
+    auto* self = reinterpret_cast<Control*>(ref);
+    if (msg == WM_NCDESTROY) {
+        RemoveWindowSubclass(hwnd, SubclassProc, id);
+        self->owner_.byHandle_.erase(hwnd);
+        self->hwnd_ = nullptr;
+        return DefSubclassProc(hwnd, msg, wp, lp);
+    }
+    try {
+        return self->WindowProc(msg, wp, lp);
+    } catch (const std::exception& e) {
+        Application::ShowException(e);
+    } catch (...) {
+        Application::ShowUnknownException();
+    }
+    return 0;
+}
+
+LRESULT Control::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+        if (OnMouseDown) {
+            // While a button is down the control keeps the mouse, so that a drag can leave it.
+            if (OnMouseMove || OnMouseUp) SetCapture(hwnd_);
+            OnMouseDown(ButtonOf(msg), POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
+        }
+        break;
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONUP:
+        if (OnMouseUp) {
+            if (GetCapture() == hwnd_) ReleaseCapture();
+            OnMouseUp(ButtonOf(msg), POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
+        }
+        break;
+    case WM_MOUSEMOVE:
+        if (OnMouseMove) OnMouseMove(POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
+        break;
+    case WM_LBUTTONDBLCLK:
+        if (OnDblClick) {
+            OnDblClick();
+            return 0;
+        }
+        break;
+    case WM_GETDLGCODE:
+        // A control with a key handler sees Escape before the dialog turns it into Cancel.
+        if (OnKeyDown && lp) {
+            auto* m = reinterpret_cast<const MSG*>(lp);
+            if (m->message == WM_KEYDOWN && m->wParam == VK_ESCAPE) return CallDefault(msg, wp, lp) | DLGC_WANTMESSAGE;
+        }
+        break;
+    case WM_KEYDOWN:
+        if (OnKeyDown && OnKeyDown(static_cast<UINT>(wp))) return 0;
+        break;
+    case WM_CHAR:
+        if (OnKeyPress && OnKeyPress(static_cast<wchar_t>(wp))) return 0;
+        break;
+    case WM_SETCURSOR:
+        if (cursor_ && LOWORD(lp) == HTCLIENT) {
+            ::SetCursor(LoadCursorW(nullptr, cursor_));
+            return TRUE;
+        }
+        break;
+    case WM_CONTEXTMENU:
+        if (OnContextMenu) {
+            OnContextMenu(POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
+            return 0;
+        }
+        break;
+    default:
+        break;
+    }
+    return CallDefault(msg, wp, lp);
+}
+
+// ---- Label ----
+
+Label::Label(Form& owner, int id, DWORD style, Control* parent) : Control(owner, id, parent) {
+    Define(L"STATIC", SS_NOPREFIX | SS_NOTIFY | style);
 }
 
 SIZE Label::TextExtent() const {
     std::wstring text = dw::Widen(Text());
-    HDC dc = GetDC(hwnd_);
-    HGDIOBJ old = SelectObject(dc, owner_.Font(font_));
     SIZE size{};
-    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
-    SelectObject(dc, old);
-    ReleaseDC(hwnd_, dc);
+    dw::WindowDC dc(hwnd_);
+    dw::ScopedSelect font(dc.get(), CurrentFont());
+    GetTextExtentPoint32W(dc.get(), text.c_str(), static_cast<int>(text.size()), &size);
     return size;
 }
 
-Panel::Panel(Form& owner, int id, COLORREF color) : Control(owner, id) {
-    Create(L"STATIC", WS_VISIBLE);
-    SetBackground(color);
+// ---- LinkLabel ----
+
+LinkLabel::LinkLabel(Form& owner, int id, Control* parent) : Control(owner, id, parent) {
+    Define(OwnClass(L"DwLink"), WS_TABSTOP);
+    SetCursor(IDC_HAND);
+    textColor_ = RGB(0, 0, 255);
 }
 
-Image::Image(Form& owner, int id) : Control(owner, id) { Create(L"STATIC", WS_VISIBLE | SS_BITMAP | SS_CENTERIMAGE); }
+void LinkLabel::SetHint(const std::string& hint) {
+    hint_ = dw::Widen(hint);
+    if (!tooltip_) return;
+    TOOLINFOW ti{};
+    ti.cbSize = sizeof(ti);
+    ti.hwnd = ParentHandle();
+    ti.uId = reinterpret_cast<UINT_PTR>(hwnd_);
+    ti.lpszText = hint_.data();
+    SendMessageW(tooltip_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&ti));
+}
+
+void LinkLabel::HandleCreated() {
+    // The tooltip belongs to the link's window and goes with it.
+    tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, 0, 0,
+                               0, 0, hwnd_, nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (!tooltip_) return;
+    TOOLINFOW ti{};
+    ti.cbSize = sizeof(ti);
+    ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    ti.hwnd = ParentHandle();
+    ti.uId = reinterpret_cast<UINT_PTR>(hwnd_);
+    ti.lpszText = hint_.empty() ? LPSTR_TEXTCALLBACKW : hint_.data();
+    SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
+}
+
+void LinkLabel::Paint(HDC dc) {
+    RECT rc = ClientRect();
+    FillSolid(dc, rc, EffectiveBackground());
+    std::wstring text = WindowTextOf(hwnd_);
+    dw::ScopedSelect font(dc, CurrentFont());
+    SetBkMode(dc, TRANSPARENT);
+    ::SetTextColor(dc, textColor_ != CLR_INVALID ? textColor_ : GetSysColor(COLOR_HOTLIGHT));
+    UINT format = format_ | DT_NOPREFIX;
+    RECT textRect = rc;
+    if ((format & DT_VCENTER) && (format & DT_WORDBREAK)) {
+        // DrawText centres only single lines: measure the wrapped text and centre it by hand.
+        RECT measure = rc;
+        DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &measure, (format & ~DT_VCENTER) | DT_CALCRECT);
+        int h = measure.bottom - measure.top;
+        textRect.top = rc.top + std::max(0L, (rc.bottom - rc.top - h) / 2);
+        format &= ~DT_VCENTER;
+    } else if (!(format & DT_WORDBREAK)) {
+        format |= DT_SINGLELINE;
+    }
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &textRect, format);
+    if (Focused()) {
+        RECT focus = textRect;
+        DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &focus, format | DT_CALCRECT);
+        if (format & DT_CENTER) OffsetRect(&focus, (textRect.right - focus.right - (focus.left - textRect.left)) / 2, 0);
+        InflateRect(&focus, 1, 0);
+        DrawFocusRect(dc, &focus);
+    }
+}
+
+LRESULT LinkLabel::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd_, &ps);
+        Paint(dc);
+        EndPaint(hwnd_, &ps);
+        return 0;
+    }
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+        Invalidate();
+        break;
+    case WM_GETDLGCODE:
+        if (lp) {
+            auto* m = reinterpret_cast<const MSG*>(lp);
+            if (m->message == WM_KEYDOWN && m->wParam == VK_RETURN) return DLGC_WANTMESSAGE;
+        }
+        return Control::WindowProc(msg, wp, lp);
+    case WM_KEYDOWN:
+        if ((wp == VK_RETURN || wp == VK_SPACE) && OnClick) {
+            OnClick();
+            return 0;
+        }
+        break;
+    case WM_LBUTTONUP: {
+        POINT pt{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+        RECT rc = ClientRect();
+        LRESULT r = Control::WindowProc(msg, wp, lp);
+        if (PtInRect(&rc, pt) && OnClick) OnClick();
+        return r;
+    }
+    default:
+        break;
+    }
+    return Control::WindowProc(msg, wp, lp);
+}
+
+// ---- Panel ----
+
+Panel::Panel(Form& owner, int id, Control* parent) : Control(owner, id, parent) {
+    Define(OwnClass(L"DwPanel"), WS_CLIPCHILDREN, WS_EX_CONTROLPARENT);
+}
+
+void Panel::SetFocusable(bool focusable) {
+    focusable_ = focusable;
+    DWORD style = focusable ? WS_CLIPCHILDREN | WS_TABSTOP : WS_CLIPCHILDREN;
+    Define(OwnClass(L"DwPanel"), style, WS_EX_CONTROLPARENT);
+    if (hwnd_) SetWindowLongW(hwnd_, GWL_STYLE, (GetWindowLongW(hwnd_, GWL_STYLE) & ~WS_TABSTOP) | (focusable ? WS_TABSTOP : 0));
+}
+
+void Panel::Paint(HDC dc) {
+    RECT rc = ClientRect();
+    FillSolid(dc, rc, EffectiveBackground());
+    if (bevel_ != Bevel::None) DrawEdge(dc, &rc, bevel_ == Bevel::Raised ? BDR_RAISEDINNER : BDR_SUNKENOUTER, BF_RECT);
+    std::wstring text = WindowTextOf(hwnd_);
+    if (!text.empty()) {
+        dw::ScopedSelect font(dc, CurrentFont());
+        SetBkMode(dc, TRANSPARENT);
+        ::SetTextColor(dc, textColor_ != CLR_INVALID ? textColor_ : GetSysColor(COLOR_BTNTEXT));
+        RECT textRect = rc;
+        UINT format = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX;
+        if (captionLeft_ > 0)
+            textRect.left += owner_.Scale(captionLeft_);
+        else
+            format |= DT_CENTER;
+        DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &textRect, format);
+        if (focusable_ && Focused()) {
+            RECT focus = textRect;
+            DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &focus, format | DT_CALCRECT);
+            if (!(format & DT_CENTER)) {
+                int h = focus.bottom - focus.top;
+                focus.top = rc.top + (rc.bottom - rc.top - h) / 2;
+                focus.bottom = focus.top + h;
+            } else {
+                int w = focus.right - focus.left, h = focus.bottom - focus.top;
+                focus.left = rc.left + (rc.right - rc.left - w) / 2;
+                focus.top = rc.top + (rc.bottom - rc.top - h) / 2;
+                focus.right = focus.left + w;
+                focus.bottom = focus.top + h;
+            }
+            InflateRect(&focus, 2, 1);
+            DrawFocusRect(dc, &focus);
+        }
+    } else if (focusable_ && Focused()) {
+        RECT focus = rc;
+        InflateRect(&focus, -3, -3);
+        DrawFocusRect(dc, &focus);
+    }
+}
+
+LRESULT Panel::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd_, &ps);
+        Paint(dc);
+        EndPaint(hwnd_, &ps);
+        return 0;
+    }
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+        Invalidate();
+        break;
+    case WM_LBUTTONDOWN:
+        if (focusable_) ::SetFocus(hwnd_);
+        break;
+    case WM_GETDLGCODE:
+        if (focusable_ && lp) {
+            auto* m = reinterpret_cast<const MSG*>(lp);
+            if (m->message == WM_KEYDOWN && m->wParam == VK_RETURN) return DLGC_WANTMESSAGE;
+        }
+        return Control::WindowProc(msg, wp, lp);
+    case WM_KEYDOWN:
+        if (focusable_ && (wp == VK_SPACE || wp == VK_RETURN) && OnClick) {
+            OnClick();
+            return 0;
+        }
+        break;
+    default:
+        break;
+    }
+    return Control::WindowProc(msg, wp, lp);
+}
+
+// ---- Image ----
+
+Image::Image(Form& owner, int id, Control* parent) : Control(owner, id, parent) { Define(OwnClass(L"DwImage"), 0); }
 
 void Image::SetBitmap(HBITMAP bitmap) {
-    // With common controls 6 the control may keep a copy of a bitmap with alpha and hand it back
-    // here; a copy is ours to delete (the caller's own bitmap is not).
-    auto previous = reinterpret_cast<HBITMAP>(
-        SendMessageW(hwnd_, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap)));
-    if (previous && previous != bitmap && previous != shown_) DeleteObject(previous);
-    shown_ = bitmap;
+    bitmap_ = bitmap;
+    icon_ = nullptr;
+    Invalidate();
 }
 
-// ---- Edit ----
+void Image::SetIcon(HICON icon) {
+    icon_ = icon;
+    bitmap_ = nullptr;
+    Invalidate();
+}
 
-Edit::Edit(Form& owner, int id, bool readOnly) : Control(owner, id) {
-    Create(L"EDIT", WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL | (readOnly ? ES_READONLY : 0u), WS_EX_CLIENTEDGE);
+void Image::Paint(HDC dc) {
+    RECT rc = ClientRect();
+    FillSolid(dc, rc, EffectiveBackground());
+    int cw = rc.right - rc.left, ch = rc.bottom - rc.top;
+    if (icon_) {
+        ICONINFO info{};
+        int w = cw, h = ch;
+        if (!stretch_ && GetIconInfo(icon_, &info)) {
+            BITMAP bm{};
+            GetObjectW(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof(bm), &bm);
+            w = bm.bmWidth;
+            h = info.hbmColor ? bm.bmHeight : bm.bmHeight / 2;
+            if (info.hbmColor) DeleteObject(info.hbmColor);
+            if (info.hbmMask) DeleteObject(info.hbmMask);
+        }
+        DrawIconEx(dc, (cw - w) / 2, (ch - h) / 2, icon_, w, h, 0, nullptr, DI_NORMAL);
+    } else if (bitmap_) {
+        BITMAP bm{};
+        GetObjectW(bitmap_, sizeof(bm), &bm);
+        int w = stretch_ ? cw : bm.bmWidth, h = stretch_ ? ch : std::abs(bm.bmHeight);
+        HDC mem = CreateCompatibleDC(dc);
+        {
+            dw::ScopedSelect select(mem, bitmap_);
+            BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+            SetStretchBltMode(dc, HALFTONE);
+            AlphaBlend(dc, (cw - w) / 2, (ch - h) / 2, w, h, mem, 0, 0, bm.bmWidth, std::abs(bm.bmHeight), blend);
+        }
+        DeleteDC(mem);
+    }
+}
+
+LRESULT Image::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd_, &ps);
+        Paint(dc);
+        EndPaint(hwnd_, &ps);
+        return 0;
+    }
+    case WM_ERASEBKGND:
+        return 1;
+    default:
+        break;
+    }
+    return Control::WindowProc(msg, wp, lp);
+}
+
+// ---- Edit, Memo ----
+
+Edit::Edit(Form& owner, int id, bool readOnly, Control* parent) : Control(owner, id, parent) {
+    Define(L"EDIT", WS_TABSTOP | ES_AUTOHSCROLL | (readOnly ? ES_READONLY : 0u), WS_EX_CLIENTEDGE);
+}
+
+void Edit::SetMaxLength(int characters) {
+    maxLength_ = characters;
+    if (hwnd_) SendMessageW(hwnd_, EM_LIMITTEXT, static_cast<WPARAM>(characters), 0);
+}
+
+void Edit::HandleCreated() {
+    if (maxLength_ > 0) SendMessageW(hwnd_, EM_LIMITTEXT, static_cast<WPARAM>(maxLength_), 0);
+}
+
+Memo::Memo(Form& owner, int id, Control* parent) : Control(owner, id, parent) {
+    Define(L"EDIT", WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL, WS_EX_CLIENTEDGE);
+}
+
+void Memo::SetMaxLength(int characters) {
+    maxLength_ = characters;
+    if (hwnd_) SendMessageW(hwnd_, EM_LIMITTEXT, static_cast<WPARAM>(characters), 0);
+}
+
+void Memo::HandleCreated() {
+    if (maxLength_ > 0) SendMessageW(hwnd_, EM_LIMITTEXT, static_cast<WPARAM>(maxLength_), 0);
 }
 
 // ---- Button ----
 
-Button::Button(Form& owner, int id, DWORD extraStyle) : Control(owner, id) {
-    Create(L"BUTTON", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON | extraStyle);
+Button::Button(Form& owner, int id, DWORD style, Control* parent) : Control(owner, id, parent) {
+    Define(L"BUTTON", WS_TABSTOP | BS_PUSHBUTTON | style);
     owner_.OnCommandId(id, [this](int code) {
         if (code == BN_CLICKED) Click();
     });
 }
 
-void Button::SetIcon(HICON icon) { SendMessageW(hwnd_, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(icon)); }
-
-// ---- ListView ----
-
-namespace {
-constexpr int kDeferredClickCode = 0x7101;  // WM_COMMAND notification code of a deferred click
+Button::~Button() {
+    if (imageList_) ImageList_Destroy(imageList_);
 }
 
-ListView::ListView(Form& owner, int id, DWORD extraStyle, DWORD extendedStyle) : Control(owner, id) {
-    Create(WC_LISTVIEWW, WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS | LVS_SINGLESEL | extraStyle,
-           WS_EX_CLIENTEDGE);
-    ListView_SetExtendedListViewStyle(hwnd_, LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER |
-                                                 extendedStyle);
-    owner_.OnNotifyId(id, [this](NMHDR* hdr) { return HandleNotify(hdr); });
-    owner_.OnCommandId(id, [this](int code) {
-        if (code != kDeferredClickCode) return;
-        clickPending_ = false;
-        if (OnClick) OnClick();
-    });
+void Button::SetIcon(HICON icon) {
+    icon_ = icon;
+    image_ = nullptr;
+    ApplyPicture();
 }
 
-LRESULT ListView::HandleNotify(NMHDR* hdr) {
-    switch (hdr->code) {
-    case NM_CLICK:
-    case NM_DBLCLK:
-        PostClick();
-        return 0;
-    case NM_RCLICK:
-        if (OnRightClick) OnRightClick();
-        return 0;
-    case LVN_ITEMCHANGED: {
-        auto* nm = reinterpret_cast<NMLISTVIEW*>(hdr);
-        if (nm->uChanged & LVIF_STATE) {
-            bool tickChanged = ((nm->uNewState ^ nm->uOldState) & LVIS_STATEIMAGEMASK) != 0 &&
-                               (nm->uOldState & LVIS_STATEIMAGEMASK) != 0;
-            if (tickChanged && !Updating()) PostClick();
-        }
-        if (OnChange) OnChange();
-        return 0;
+void Button::SetImage(HBITMAP bitmap, bool right) {
+    image_ = bitmap;
+    imageRight_ = right;
+    icon_ = nullptr;
+    ApplyPicture();
+}
+
+void Button::HandleCreated() { ApplyPicture(); }
+
+void Button::ApplyPicture() {
+    if (!hwnd_) return;
+    SendMessageW(hwnd_, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(icon_));
+    BUTTON_IMAGELIST bil{};
+    if (imageList_) {
+        bil.himl = nullptr;
+        SendMessageW(hwnd_, BCM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(&bil));
+        ImageList_Destroy(imageList_);
+        imageList_ = nullptr;
     }
-    default:
-        return 0;
-    }
-}
-
-void ListView::PostClick() {
-    // The tick of a clicked box changes after NM_CLICK: the click is served once the change has
-    // been made, and a click that also changed a tick is served once.
-    if (clickPending_) return;
-    clickPending_ = true;
-    PostMessageW(owner_.Handle(), WM_COMMAND, MAKEWPARAM(id_, kDeferredClickCode), reinterpret_cast<LPARAM>(hwnd_));
-}
-
-void ListView::AddColumn(const std::string& caption, int designWidth) {
-    std::wstring text = dw::Widen(caption);
-    LVCOLUMNW col{};
-    col.mask = LVCF_TEXT | LVCF_WIDTH;
-    col.pszText = text.data();
-    col.cx = owner_.Scale(designWidth);
-    int index = Header_GetItemCount(ListView_GetHeader(hwnd_));
-    ListView_InsertColumn(hwnd_, index, &col);
-}
-
-void ListView::SetColumnCaption(int column, const std::string& caption) {
-    std::wstring text = dw::Widen(caption);
-    LVCOLUMNW col{};
-    col.mask = LVCF_TEXT;
-    col.pszText = text.data();
-    ListView_SetColumn(hwnd_, column, &col);
-}
-
-void ListView::SetColumnWidth(int column, int devicePixels) { ListView_SetColumnWidth(hwnd_, column, devicePixels); }
-
-int ListView::RowCount() const { return ListView_GetItemCount(hwnd_); }
-
-int ListView::AddRow(const std::string& caption) {
-    ListUpdate update(*this);
-    std::wstring text = dw::Widen(caption);
-    LVITEMW item{};
-    item.mask = LVIF_TEXT;
-    item.iItem = RowCount();
-    item.pszText = text.data();
-    return ListView_InsertItem(hwnd_, &item);
-}
-
-void ListView::Clear() {
-    ListUpdate update(*this);
-    ListView_DeleteAllItems(hwnd_);
-}
-
-std::string ListView::RowText(int row, int column) const {
-    // The message returns the length it copied; a text that filled the buffer may be longer.
-    for (size_t size = 512;; size *= 2) {
-        std::vector<wchar_t> buffer(size);
-        LVITEMW item{};
-        item.iSubItem = column;
-        item.pszText = buffer.data();
-        item.cchTextMax = static_cast<int>(buffer.size());
-        auto n = static_cast<size_t>(
-            SendMessageW(hwnd_, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item)));
-        if (n + 1 < size || size >= 65536) return dw::Narrow(std::wstring_view(buffer.data(), std::min(n, size - 1)));
-    }
-}
-
-void ListView::SetRowText(int row, int column, const std::string& text) {
-    ListUpdate update(*this);
-    std::wstring wide = dw::Widen(text);
-    ListView_SetItemText(hwnd_, row, column, wide.data());
-}
-
-bool ListView::Checked(int row) const { return ListView_GetCheckState(hwnd_, row) != 0; }
-
-void ListView::SetChecked(int row, bool checked) {
-    ListUpdate update(*this);
-    ListView_SetCheckState(hwnd_, row, checked);
-}
-
-int ListView::SelectedRow() const { return ListView_GetNextItem(hwnd_, -1, LVNI_SELECTED); }
-
-void ListView::SelectRow(int row) {
-    ListUpdate update(*this);
-    ListView_SetItemState(hwnd_, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-}
-
-int ListView::FocusedRow() const { return ListView_GetNextItem(hwnd_, -1, LVNI_FOCUSED); }
-
-// ---- SpinEdit ----
-
-SpinEdit::SpinEdit(Form& owner, int editId, int upDownId, int minValue, int maxValue, int value)
-    : Control(owner, editId), min_(minValue), max_(maxValue) {
-    Create(L"EDIT", WS_VISIBLE | WS_TABSTOP | ES_NUMBER | ES_LEFT | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE);
-    upDown_ = CreateWindowExW(0, UPDOWN_CLASSW, L"",
-                              WS_CHILD | WS_VISIBLE | UDS_SETBUDDYINT | UDS_ARROWKEYS | UDS_NOTHOUSANDS |
-                                  UDS_ALIGNRIGHT,
-                              0, 0, 10, 10, owner_.Handle(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(upDownId)),
-                              GetModuleHandleW(nullptr), nullptr);
-    SendMessageW(upDown_, UDM_SETBUDDY, reinterpret_cast<WPARAM>(hwnd_), 0);
-    SendMessageW(upDown_, UDM_SETRANGE32, static_cast<WPARAM>(min_), static_cast<LPARAM>(max_));
-    SetValue(value);
-    owner_.OnCommandId(editId, [this](int code) {
-        if (code == EN_CHANGE && !settingText_ && OnChange) OnChange();
-        if (code == EN_KILLFOCUS) {
-            // Show the value in use once the user leaves the box ("5" becomes "10").
-            int v = Value();
-            if (Control::Text() != std::to_string(v)) SetValue(v);
-        }
-    });
-}
-
-SpinEdit::~SpinEdit() {
-    if (upDown_) DestroyWindow(upDown_);
-}
-
-int SpinEdit::Value() const {
-    std::string text = Control::Text();
-    long long v = 0;
-    bool digits = false;
-    size_t i = 0;
-    while (i < text.size() && text[i] == ' ') ++i;
-    bool negative = i < text.size() && text[i] == '-';
-    if (negative || (i < text.size() && text[i] == '+')) ++i;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        digits = true;
-        if (v < 100000000) v = v * 10 + (text[i] - '0');
-    }
-    while (i < text.size() && text[i] == ' ') ++i;
-    if (!digits || i != text.size()) return min_;
-    if (negative) v = -v;
-    return static_cast<int>(std::clamp<long long>(v, min_, max_));
-}
-
-void SpinEdit::SetValue(int value) {
-    int v = std::clamp(value, min_, max_);
-    bool changed = Control::Text() != std::to_string(v);
-    settingText_ = true;
-    SendMessageW(upDown_, UDM_SETPOS32, 0, v);
-    SetWindowTextW(hwnd_, std::to_wstring(v).c_str());
-    settingText_ = false;
-    if (changed && OnChange) OnChange();
-}
-
-void SpinEdit::PlaceSpin(int x, int y, int w, int h) {
-    Place(x, y, w, h);
-    SendMessageW(upDown_, UDM_SETBUDDY, reinterpret_cast<WPARAM>(hwnd_), 0);  // re-attach at the new size
-}
-
-// ---- StatusBar ----
-
-StatusBar::StatusBar(Form& owner, int id) : Control(owner, id) {
-    Create(STATUSCLASSNAMEW, WS_VISIBLE | SBARS_SIZEGRIP);
-    int parts[1] = {-1};
-    SendMessageW(hwnd_, SB_SETPARTS, 1, reinterpret_cast<LPARAM>(parts));
-}
-
-void StatusBar::SetText(const std::string& text) {
-    SendMessageW(hwnd_, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(dw::Widen(text).c_str()));
-}
-
-std::string StatusBar::Text() const {
-    int n = LOWORD(SendMessageW(hwnd_, SB_GETTEXTLENGTHW, 0, 0));
-    std::wstring text(static_cast<size_t>(n) + 1, L'\0');
-    SendMessageW(hwnd_, SB_GETTEXTW, 0, reinterpret_cast<LPARAM>(text.data()));
-    text.resize(static_cast<size_t>(n));
-    return dw::Narrow(text);
-}
-
-void StatusBar::Resize() { SendMessageW(hwnd_, WM_SIZE, 0, 0); }
-
-int StatusBar::Height() const {
-    RECT r{};
-    GetWindowRect(hwnd_, &r);
-    return r.bottom - r.top;
+    if (!image_) return;
+    BITMAP bm{};
+    GetObjectW(image_, sizeof(bm), &bm);
+    imageList_ = ImageList_Create(bm.bmWidth, std::abs(bm.bmHeight), ILC_COLOR32, 1, 0);
+    ImageList_Add(imageList_, image_, nullptr);
+    bil.himl = imageList_;
+    bil.margin = RECT{owner_.Scale(4), 0, owner_.Scale(4), 0};
+    bil.uAlign = imageRight_ ? BUTTON_IMAGELIST_ALIGN_RIGHT : BUTTON_IMAGELIST_ALIGN_LEFT;
+    SendMessageW(hwnd_, BCM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(&bil));
 }
 
 }  // namespace ui

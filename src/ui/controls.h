@@ -1,5 +1,9 @@
-// Child controls over the standard Win32 common controls. Every control is a direct child of its
-// form; positions are given in design pixels and scaled by the form.
+// Child controls over the standard Win32 controls, plus three small window classes of our own
+// (panel, picture and link). A control is a member of its form: its constructor only records
+// what it will be (class, style, text, font, colours, place); the form makes its window in
+// Form::Create, in construction order, so a panel constructed before the controls placed in it
+// exists when they are made. Positions are design pixels at 96 DPI, relative to the parent's
+// client area, scaled by the form.
 #pragma once
 
 #include <windows.h>
@@ -7,14 +11,18 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "ui/form.h"
 
 namespace ui {
 
+enum class MouseButton { Left, Right, Middle, Other };
+
 class Control {
 public:
-    Control(Form& owner, int id);
+    // `parent`: the panel the control sits in, or nullptr for the form's client area.
+    Control(Form& owner, int id, Control* parent = nullptr);
     virtual ~Control();
     Control(const Control&) = delete;
     Control& operator=(const Control&) = delete;
@@ -22,75 +30,280 @@ public:
     HWND Handle() const { return hwnd_; }
     int Id() const { return id_; }
     Form& Owner() const { return owner_; }
+    Control* Parent() const { return parent_; }
 
-    // Bounds in design pixels (scaled to the form's DPI).
+    // Bounds in design pixels (scaled to the form's DPI), relative to the parent.
     void Place(int x, int y, int w, int h);
+    const RECT& DesignBounds() const { return bounds_; }
     void SetVisible(bool visible);
-    bool Visible() const;
+    bool Visible() const { return visible_; }
     void SetEnabled(bool enabled);
+    bool Enabled() const { return enabled_; }
     void SetText(const std::string& text);
     std::string Text() const;
     void SetFont(const FontSpec& spec);
     const FontSpec& Font() const { return font_; }
-    // Re-applies the font at the form's current DPI.
-    virtual void ApplyFont();
-    // Background colour of static controls (CLR_INVALID: the dialog colour).
-    void SetBackground(COLORREF color) { background_ = color; }
+    // Colours of static controls, panels, pictures and links (CLR_INVALID: the system's).
+    void SetBackground(COLORREF color);
     COLORREF Background() const { return background_; }
+    void SetTextColor(COLORREF color);
+    COLORREF TextColor() const { return textColor_; }
+    // The mouse cursor over the control (a system cursor such as IDC_HAND), nullptr: the class's.
+    void SetCursor(const wchar_t* systemCursor) { cursor_ = systemCursor; }
+    void SetFocus();
+    bool Focused() const;
+    void Invalidate();
+    // Client rectangle in device pixels.
+    RECT ClientRect() const;
+
+    // Events of any control. Mouse points are in the control's client coordinates.
+    std::function<void(MouseButton, POINT)> OnMouseDown;
+    std::function<void(MouseButton, POINT)> OnMouseUp;
+    std::function<void(POINT)> OnMouseMove;
+    std::function<void()> OnDblClick;
+    // A key went down while the control has the focus; true when handled (the control does not
+    // see it then).
+    std::function<bool(UINT virtualKey)> OnKeyDown;
+    // A character was typed; true swallows it.
+    std::function<bool(wchar_t ch)> OnKeyPress;
+    // The context menu was asked for (right click or the menu key); the point is on the screen,
+    // (-1, -1) from the keyboard.
+    std::function<void(POINT screen)> OnContextMenu;
+
+    // The window holding this control's children: the panel's, or the form's.
+    HWND ParentHandle() const;
 
 protected:
-    void Create(const wchar_t* className, DWORD style, DWORD exStyle = 0, const std::wstring& text = L"");
+    // What the window will be; called by the derived constructor.
+    void Define(const wchar_t* className, DWORD style, DWORD exStyle = 0);
+    // After the window exists and the recorded state is applied to it.
+    virtual void HandleCreated() {}
+    // The control's messages (subclassed). Default: the events above, then the class's handling.
+    virtual LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp);
+    LRESULT CallDefault(UINT msg, WPARAM wp, LPARAM lp);
+    // Hands the control its font (at creation, after SetFont, and at a DPI change).
+    virtual void ApplyFont(HFONT font);
+    // The window has been placed anew (at creation, after Place, at a DPI change).
+    virtual void BoundsApplied() {}
+    // Owner-drawn parts, routed by the form; true when handled.
+    virtual bool DrawItem(const DRAWITEMSTRUCT&) { return false; }
+    virtual bool MeasureItem(MEASUREITEMSTRUCT&) { return false; }
+    // The font the control has now (own window classes draw with it).
+    HFONT CurrentFont() const { return heldFont_; }
+    // The colour behind the control: its own, else its panel's, else the form's, else button face.
+    COLORREF EffectiveBackground() const;
 
     Form& owner_;
+    Control* parent_;
     int id_;
     HWND hwnd_ = nullptr;
     FontSpec font_;
     COLORREF background_ = CLR_INVALID;
+    COLORREF textColor_ = CLR_INVALID;
+
+private:
+    friend class Form;
+    void CreateHandle();
+    void ApplyBounds();
+    static LRESULT CALLBACK SubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR ref);
+
+    const wchar_t* className_ = L"STATIC";
+    DWORD style_ = 0;
+    DWORD exStyle_ = 0;
+    std::wstring text_;
+    RECT bounds_{0, 0, 0, 0};
+    bool placed_ = false;
+    bool visible_ = true;
+    bool enabled_ = true;
+    const wchar_t* cursor_ = nullptr;
+    HFONT heldFont_ = nullptr;
+    bool fontHeld_ = false;
 };
 
+// A static text. `style` adds SS_* flags (SS_RIGHT, SS_CENTER, SS_CENTERIMAGE ...).
 class Label : public Control {
 public:
-    Label(Form& owner, int id, DWORD extraStyle = 0);
-    // Width and height of the text in the label's font, in device pixels (single line).
+    Label(Form& owner, int id, DWORD style = 0, Control* parent = nullptr);
+    // Width and height of the text in the label's current font, in device pixels (single line).
     SIZE TextExtent() const;
 };
 
-// A plain rectangle that frames or colours a region; controls placed over it stay its siblings.
-class Panel : public Control {
+// A text that looks and acts as a link: coloured and underlined, hand cursor, reachable with Tab,
+// opened with a click, Enter or Space, and a tooltip (its hint). Drawn by the control itself.
+class LinkLabel : public Control {
 public:
-    Panel(Form& owner, int id, COLORREF color = CLR_INVALID);
-};
+    LinkLabel(Form& owner, int id, Control* parent = nullptr);
+    // DT_* alignment of the text (DT_LEFT by default; DT_CENTER, DT_WORDBREAK, and vertical
+    // centring of wrapped text with DT_VCENTER).
+    void SetAlignment(UINT drawTextFlags) {
+        format_ = drawTextFlags;
+        Invalidate();
+    }
+    void SetHint(const std::string& hint);
+    std::function<void()> OnClick;
 
-// A static picture that shows a bitmap.
-class Image : public Control {
-public:
-    Image(Form& owner, int id);
-    void SetBitmap(HBITMAP bitmap);  // the control does not take ownership
+protected:
+    void HandleCreated() override;
+    LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
 
 private:
-    HBITMAP shown_ = nullptr;
+    void Paint(HDC dc);
+    UINT format_ = DT_LEFT;
+    std::wstring hint_;
+    HWND tooltip_ = nullptr;
+};
+
+// A rectangle that holds other controls (pass it as their parent), with a colour, an optional
+// bevel and an optional centred caption. It can be made focusable (Tab, a focus rectangle, and
+// Space or Enter as a click) for panels that act as toggles.
+class Panel : public Control {
+public:
+    enum class Bevel { None, Raised, Lowered };
+    Panel(Form& owner, int id, Control* parent = nullptr);
+    void SetBevel(Bevel bevel) {
+        bevel_ = bevel;
+        Invalidate();
+    }
+    Bevel GetBevel() const { return bevel_; }
+    void SetFocusable(bool focusable);
+    // Where the caption is drawn, in design pixels from the left edge (0: centred).
+    void SetCaptionLeft(int designPx) {
+        captionLeft_ = designPx;
+        Invalidate();
+    }
+    // Space or Enter while the panel has the focus (mouse presses arrive as OnMouseDown).
+    std::function<void()> OnClick;
+
+protected:
+    LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
+
+private:
+    void Paint(HDC dc);
+    Bevel bevel_ = Bevel::None;
+    bool focusable_ = false;
+    int captionLeft_ = 0;
+};
+
+// A picture: an icon or a 32-bit bitmap with premultiplied alpha, drawn centred or stretched to
+// the control, over the control's background colour.
+class Image : public Control {
+public:
+    Image(Form& owner, int id, Control* parent = nullptr);
+    void SetBitmap(HBITMAP bitmap);  // not owned; nullptr clears
+    void SetIcon(HICON icon);        // not owned; nullptr clears
+    void SetStretch(bool stretch) {
+        stretch_ = stretch;
+        Invalidate();
+    }
+
+protected:
+    LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
+
+private:
+    void Paint(HDC dc);
+    HBITMAP bitmap_ = nullptr;
+    HICON icon_ = nullptr;
+    bool stretch_ = false;
 };
 
 class Edit : public Control {
 public:
-    Edit(Form& owner, int id, bool readOnly);
+    Edit(Form& owner, int id, bool readOnly, Control* parent = nullptr);
+    void SetMaxLength(int characters);
+
+protected:
+    void HandleCreated() override;
+
+private:
+    int maxLength_ = 0;
+};
+
+// A multi-line text box with a vertical scroll bar; Enter starts a new line.
+class Memo : public Control {
+public:
+    Memo(Form& owner, int id, Control* parent = nullptr);
+    void SetMaxLength(int characters);
+
+protected:
+    void HandleCreated() override;
+
+private:
+    int maxLength_ = 0;
 };
 
 class Button : public Control {
 public:
-    Button(Form& owner, int id, DWORD extraStyle = 0);
+    Button(Form& owner, int id, DWORD style = 0, Control* parent = nullptr);
     std::function<void()> OnClick;
-    void SetIcon(HICON icon);  // not owned; nullptr removes it
-    void Click() { if (OnClick) OnClick(); }
+    // A picture beside the caption (not owned; nullptr removes it): an icon on the left, or an
+    // image list's picture on the left or right.
+    void SetIcon(HICON icon);
+    void SetImage(HBITMAP bitmap, bool right);
+    void Click() {
+        if (OnClick) OnClick();
+    }
+    ~Button() override;
+
+protected:
+    void HandleCreated() override;
+
+private:
+    void ApplyPicture();
+    HICON icon_ = nullptr;
+    HBITMAP image_ = nullptr;
+    bool imageRight_ = false;
+    HIMAGELIST imageList_ = nullptr;
+};
+
+// A drop-down list that cannot be typed into, optionally owner-drawn with a fixed item height;
+// the strings are kept either way (screen readers and test drivers read them). The height given
+// to Place includes the dropped-down list.
+class ComboBox : public Control {
+public:
+    ComboBox(Form& owner, int id, bool sorted, bool ownerDraw, Control* parent = nullptr);
+    void SetItemHeight(int designPx) { itemHeight_ = designPx; }
+    int AddItem(const std::string& text);
+    void Clear();
+    int Count() const;
+    std::string ItemText(int index) const;
+    int SelectedIndex() const;
+    void Select(int index);
+    int Find(const std::string& text) const;  // exact match, or -1
+    std::function<void()> OnChange;  // the user changed the selection
+    std::function<void(const DRAWITEMSTRUCT&)> OnDrawItem;
+
+protected:
+    void HandleCreated() override;
+    void ApplyFont(HFONT font) override;
+    bool DrawItem(const DRAWITEMSTRUCT& dis) override;
+    bool MeasureItem(MEASUREITEMSTRUCT& mis) override;
+
+private:
+    int itemHeight_ = 18;
+};
+
+// A read-only plain-text rich edit with both scroll bars and no word wrap.
+class RichEdit : public Control {
+public:
+    RichEdit(Form& owner, int id, Control* parent = nullptr);
+    void SetLines(const std::vector<std::string>& lines);
+    std::vector<std::string> Lines() const;
+    void CopySelection();
+    void SelectAll();
+
+protected:
+    void HandleCreated() override;
 };
 
 // Report-view list with check boxes.
 class ListView : public Control {
 public:
-    ListView(Form& owner, int id, DWORD extraStyle = 0, DWORD extendedStyle = 0);
+    ListView(Form& owner, int id, DWORD style = 0, DWORD extendedStyle = 0);
 
     void AddColumn(const std::string& caption, int designWidth);
     void SetColumnCaption(int column, const std::string& caption);
+    int ColumnCount() const { return static_cast<int>(columns_.size()); }
+    const std::string& ColumnCaption(int column) const { return columns_.at(static_cast<size_t>(column)).caption; }
     void SetColumnWidth(int column, int devicePixels);
     int RowCount() const;
     int AddRow(const std::string& caption);
@@ -109,12 +322,21 @@ public:
     // A click on a row or a tick box, or a tick the user changed with the keyboard; served after
     // the tick has changed, once per user action.
     std::function<void()> OnClick;
-    std::function<void()> OnChange;  // any change of a row: selection, tick, text
+    std::function<void()> OnChange;      // any change of a row: selection, tick, text
     std::function<void()> OnRightClick;  // the right button was clicked on the list
 
+protected:
+    void HandleCreated() override;
+
 private:
+    struct Column {
+        std::string caption;
+        int designWidth;
+    };
     LRESULT HandleNotify(NMHDR* hdr);
     void PostClick();
+    DWORD extendedStyle_;
+    std::vector<Column> columns_;
     int updating_ = 0;
     bool clickPending_ = false;
     friend class ListUpdate;
@@ -125,6 +347,8 @@ class ListUpdate {
 public:
     explicit ListUpdate(ListView& list) : list_(list) { ++list_.updating_; }
     ~ListUpdate() { --list_.updating_; }
+    ListUpdate(const ListUpdate&) = delete;
+    ListUpdate& operator=(const ListUpdate&) = delete;
 
 private:
     ListView& list_;
@@ -134,17 +358,21 @@ private:
 class SpinEdit : public Control {
 public:
     SpinEdit(Form& owner, int editId, int upDownId, int minValue, int maxValue, int value);
-    ~SpinEdit() override;
-    int Value() const;  // the text as a number brought into range; a non-number counts as Min
+    // The text as a number brought into range; a text that is not a number counts as Min.
+    int Value() const;
     void SetValue(int value);
     int Min() const { return min_; }
     int Max() const { return max_; }
     HWND UpDown() const { return upDown_; }
-    void PlaceSpin(int x, int y, int w, int h);
     std::function<void()> OnChange;
+
+protected:
+    void HandleCreated() override;
+    void BoundsApplied() override;
 
 private:
     int min_, max_;
+    int upDownId_;
     HWND upDown_ = nullptr;
     bool settingText_ = false;
 };
@@ -157,6 +385,12 @@ public:
     // Keeps the bar at the bottom edge; call on every size change.
     void Resize();
     int Height() const;
+
+protected:
+    void HandleCreated() override;
+
+private:
+    std::string status_;
 };
 
 }  // namespace ui

@@ -22,9 +22,17 @@ bool IsPushButton(HWND child) {
     return type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON;
 }
 
+bool IsDialogBox(HWND window) {
+    wchar_t cls[16] = {};
+    GetClassNameW(window, cls, 16);
+    return wcscmp(cls, L"#32770") == 0;
+}
+
 LRESULT CALLBACK HookProc(int code, WPARAM wp, LPARAM lp) {
     CaptionHook* state = gHook;
-    if (code == HCBT_ACTIVATE && state) {
+    // Only the message box is renamed: another window activated first (a tooltip, a window of
+    // a timer handler) is left alone and the hook waits on.
+    if (code == HCBT_ACTIVATE && state && IsDialogBox(reinterpret_cast<HWND>(wp))) {
         HWND dialog = reinterpret_cast<HWND>(wp);
         SetWindowTextW(dialog, state->caption.c_str());
         size_t k = 0;

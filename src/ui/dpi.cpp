@@ -1,5 +1,7 @@
 #include "ui/dpi.h"
 
+#include "base/handle.h"
+
 namespace ui {
 namespace {
 
@@ -12,9 +14,8 @@ Fn Lookup(const char* name) {
 }  // namespace
 
 int ScreenDpi() {
-    HDC dc = GetDC(nullptr);
-    int dpi = GetDeviceCaps(dc, LOGPIXELSY);
-    ReleaseDC(nullptr, dc);
+    dw::WindowDC screen(nullptr);
+    int dpi = GetDeviceCaps(screen.get(), LOGPIXELSY);
     return dpi > 0 ? dpi : 96;
 }
 
@@ -31,12 +32,6 @@ void AdjustRectForDpi(RECT& rect, DWORD style, DWORD exStyle, bool hasMenu, int 
     static auto adjust = Lookup<BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT)>("AdjustWindowRectExForDpi");
     if (adjust && adjust(&rect, style, hasMenu, exStyle, static_cast<UINT>(dpi))) return;
     AdjustWindowRectEx(&rect, style, hasMenu, exStyle);
-}
-
-int MetricForDpi(int index, int dpi) {
-    static auto metric = Lookup<int(WINAPI*)(int, UINT)>("GetSystemMetricsForDpi");
-    if (metric) return metric(index, static_cast<UINT>(dpi));
-    return MulDiv(GetSystemMetrics(index), dpi, ScreenDpi());
 }
 
 void EnablePerMonitorDpi() {

@@ -11,8 +11,6 @@ int WindowDpi(HWND hwnd);
 int ScreenDpi();
 // AdjustWindowRectEx for a given DPI.
 void AdjustRectForDpi(RECT& rect, DWORD style, DWORD exStyle, bool hasMenu, int dpi);
-// A system metric at the given DPI.
-int MetricForDpi(int index, int dpi);
 // Asks for per-monitor DPI awareness when the manifest could not (failure is not fatal).
 void EnablePerMonitorDpi();
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <set>
+#include <stdexcept>
 
 #include "base/winstr.h"
 #include "ui/app.h"
@@ -11,19 +12,21 @@
 
 namespace ui {
 
+Form::Form(const FormParams& params) : params_(params) {}
 
 Form::~Form() {
     if (hwnd_) {
+        // Members are gone by now: no message may reach this object again.
         SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
         DestroyWindow(hwnd_);
     }
 }
 
-Form::Form(const FormParams& p) {
-    const wchar_t* className = p.className;
-    HICON icon = p.icon;
+void Form::Create() {
+    if (hwnd_ || creating_) return;
+    creating_ = true;
     static std::set<std::wstring> registered;
-    if (!registered.count(className)) {
+    if (!registered.count(params_.className)) {
         WNDCLASSEXW wc{};
         wc.cbSize = sizeof(wc);
         wc.style = CS_DBLCLKS;
@@ -31,19 +34,28 @@ Form::Form(const FormParams& p) {
         wc.hInstance = Application::Instance();
         wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
         wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-        wc.hIcon = icon;
-        wc.hIconSm = icon;
-        wc.lpszClassName = className;
+        wc.hIcon = params_.icon;
+        wc.hIconSm = params_.icon;
+        wc.lpszClassName = params_.className;
         RegisterClassExW(&wc);
-        registered.insert(className);
+        registered.insert(params_.className);
     }
-    // Created hidden at a provisional size; the real size follows once the window's DPI is known.
-    CreateWindowExW(p.exStyle, className, L"", p.style & ~WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT, p.designWidth,
-                    p.designHeight, p.owner, nullptr, Application::Instance(), this);
-    if (!hwnd_) throw std::runtime_error("The window could not be created.");
+    // Made hidden at a provisional size; the real size follows once the window's DPI is known.
+    CreateWindowExW(params_.exStyle, params_.className, L"", params_.style & ~WS_VISIBLE, CW_USEDEFAULT,
+                    CW_USEDEFAULT, params_.designWidth, params_.designHeight, params_.owner, nullptr,
+                    Application::Instance(), this);
+    if (!hwnd_) {
+        creating_ = false;
+        throw std::runtime_error("The window could not be created.");
+    }
     dpi_ = WindowDpi(hwnd_);
-    SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(Font(FontSpec{})), FALSE);
-    SetDesignClientSize(p.designWidth, p.designHeight, true);
+    SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(AcquireFont(formFont_)), FALSE);
+    SetDesignClientSize(params_.designWidth, params_.designHeight, params_.centre);
+    for (Control* c : controls_) c->CreateHandle();
+    for (auto& [id, timer] : timers_) timer->Arm();
+    creating_ = false;
+    Layout();
+    if (OnCreate) OnCreate();
 }
 
 void Form::SetDesignClientSize(int designW, int designH, bool centre) {
@@ -80,6 +92,7 @@ LRESULT CALLBACK Form::WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_NCDESTROY) {
         SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
         self->hwnd_ = nullptr;
+        self->byHandle_.clear();
         return DefWindowProcW(hwnd, msg, wp, lp);
     }
     // Whatever escapes a handler is shown in the standard error box; the program goes on.
@@ -94,6 +107,39 @@ LRESULT CALLBACK Form::WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 LRESULT Form::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) { return Dispatch(msg, wp, lp); }
+
+Control* Form::ControlOf(HWND child) const {
+    auto it = byHandle_.find(child);
+    return it == byHandle_.end() ? nullptr : it->second;
+}
+
+Control* Form::ControlById(int id) const {
+    for (Control* c : controls_)
+        if (c->Id() == id) return c;
+    return nullptr;
+}
+
+HBRUSH Form::Brush(COLORREF color) {
+    auto& brush = brushes_[color];
+    if (!brush) brush.reset(CreateSolidBrush(color));
+    return static_cast<HBRUSH>(brush.get());
+}
+
+LRESULT Form::ColorFor(HDC dc, HWND child) {
+    Control* c = ControlOf(child);
+    COLORREF back = c ? c->Background() : CLR_INVALID;
+    if (back == CLR_INVALID) {
+        // A control inside a coloured panel takes the panel's colour.
+        for (Control* p = c ? c->Parent() : nullptr; p && back == CLR_INVALID; p = p->Parent()) back = p->Background();
+        if (back == CLR_INVALID) back = params_.background;
+    }
+    COLORREF text = c ? c->TextColor() : CLR_INVALID;
+    if (back == CLR_INVALID && text == CLR_INVALID) return -1;
+    if (text != CLR_INVALID) ::SetTextColor(dc, text);
+    if (back == CLR_INVALID) back = GetSysColor(COLOR_BTNFACE);
+    SetBkColor(dc, back);
+    return reinterpret_cast<LRESULT>(Brush(back));
+}
 
 LRESULT Form::Dispatch(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
@@ -131,22 +177,49 @@ LRESULT Form::Dispatch(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_SIZE:
         if (wp == SIZE_MINIMIZED) {
             if (OnMinimize) OnMinimize();
-        } else {
+        } else if (!creating_) {
             Layout();
+            if (OnResize) OnResize();
         }
         return 0;
     case WM_SHOWWINDOW:
         if (wp && OnShow) OnShow();
         break;
-    case WM_CTLCOLORSTATIC: {
-        COLORREF color = CLR_INVALID;
-        for (Control* c : controls_)
-            if (c->Handle() == reinterpret_cast<HWND>(lp)) color = c->Background();
-        if (color == CLR_INVALID) break;
-        SetBkColor(reinterpret_cast<HDC>(wp), color);
-        auto& brush = brushes_[color];
-        if (!brush) brush.reset(CreateSolidBrush(color));
-        return reinterpret_cast<LRESULT>(brush.get());
+    case WM_ERASEBKGND:
+        if (params_.background != CLR_INVALID) {
+            RECT rc{};
+            GetClientRect(hwnd_, &rc);
+            FillRect(reinterpret_cast<HDC>(wp), &rc, Brush(params_.background));
+            return 1;
+        }
+        break;
+    case WM_PAINT:
+        if (OnPaint) {
+            PAINTSTRUCT ps;
+            HDC dc = BeginPaint(hwnd_, &ps);
+            OnPaint(dc);
+            EndPaint(hwnd_, &ps);
+            return 0;
+        }
+        break;
+    case WM_DRAWITEM: {
+        auto* dis = reinterpret_cast<DRAWITEMSTRUCT*>(lp);
+        if (Control* c = dis->CtlType == ODT_MENU ? nullptr : ControlById(static_cast<int>(dis->CtlID)))
+            if (c->DrawItem(*dis)) return TRUE;
+        break;
+    }
+    case WM_MEASUREITEM: {
+        auto* mis = reinterpret_cast<MEASUREITEMSTRUCT*>(lp);
+        if (Control* c = mis->CtlType == ODT_MENU ? nullptr : ControlById(static_cast<int>(mis->CtlID)))
+            if (c->MeasureItem(*mis)) return TRUE;
+        break;
+    }
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORBTN: {
+        LRESULT brush = ColorFor(reinterpret_cast<HDC>(wp), reinterpret_cast<HWND>(lp));
+        if (brush != -1) return brush;
+        break;
     }
     case WM_DPICHANGED:
         ApplyDpi(HIWORD(wp), reinterpret_cast<RECT*>(lp));
@@ -165,14 +238,59 @@ LRESULT Form::Dispatch(UINT msg, WPARAM wp, LPARAM lp) {
     return DefWindowProcW(hwnd_, msg, wp, lp);
 }
 
+HFONT Form::AcquireFont(const FontSpec& spec) {
+    HeldFont& held = fonts_[spec];
+    if (!held.font) {
+        LOGFONTW lf{};
+        lf.lfHeight = spec.points > 0 ? -MulDiv(spec.points, dpi_, 72) : -MulDiv(spec.height, dpi_, 96);
+        lf.lfWeight = spec.bold ? FW_BOLD : FW_NORMAL;
+        lf.lfUnderline = spec.underline ? TRUE : FALSE;
+        lf.lfCharSet = DEFAULT_CHARSET;
+        lf.lfQuality = CLEARTYPE_QUALITY;
+        wcsncpy(lf.lfFaceName, spec.face.c_str(), LF_FACESIZE - 1);
+        held.font.reset(CreateFontIndirectW(&lf));
+    }
+    ++held.holders;
+    return held.font.get();
+}
+
+void Form::ReleaseFont(const FontSpec& spec) {
+    auto it = fonts_.find(spec);
+    if (it == fonts_.end()) return;
+    if (--it->second.holders <= 0) fonts_.erase(it);
+}
+
+HFONT Form::PeekFont(const FontSpec& spec) {
+    auto held = fonts_.find(spec);
+    if (held != fonts_.end()) return held->second.font.get();
+    // Not held by anyone: one spare is kept, the previous one is let go.
+    peeked_.clear();
+    HFONT font = AcquireFont(spec);
+    auto node = fonts_.extract(spec);
+    peeked_.emplace(spec, std::move(node.mapped().font));
+    return font;
+}
+
 void Form::ApplyDpi(int dpi, const RECT* suggested) {
     dpi_ = dpi;
-    fonts_.clear();  // fonts are made anew at the new size by the controls below
-    SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(Font(FontSpec{})), FALSE);
-    for (Control* c : controls_) c->ApplyFont();
+    // Every held font is made anew at the new size and handed to its holders; the old fonts are
+    // deleted only afterwards, so that no control ever holds a deleted font.
+    std::map<FontSpec, HeldFont> old;
+    old.swap(fonts_);
+    peeked_.clear();
+    for (auto& [spec, held] : old) {
+        HFONT font = AcquireFont(spec);
+        fonts_[spec].holders = held.holders;
+        (void)font;
+    }
+    SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(fonts_[formFont_].font.get()), FALSE);
+    for (Control* c : controls_)
+        if (c->fontHeld_) c->ApplyFont(fonts_[c->Font()].font.get());
+    old.clear();
     if (suggested)
         SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
                      suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+    for (Control* c : controls_) c->ApplyBounds();
     Layout();
     if (OnDpiChanged) OnDpiChanged();
     InvalidateRect(hwnd_, nullptr, TRUE);
@@ -184,21 +302,9 @@ SIZE Form::DesignClientSize() const {
     return SIZE{MulDiv(rc.right, 96, dpi_), MulDiv(rc.bottom, 96, dpi_)};
 }
 
-HFONT Form::Font(const FontSpec& spec) {
-    auto it = fonts_.find(spec);
-    if (it != fonts_.end()) return it->second.get();
-    LOGFONTW lf{};
-    lf.lfHeight = spec.points > 0 ? -MulDiv(spec.points, dpi_, 72) : -MulDiv(spec.height, dpi_, 96);
-    lf.lfWeight = spec.bold ? FW_BOLD : FW_NORMAL;
-    lf.lfCharSet = DEFAULT_CHARSET;
-    lf.lfQuality = CLEARTYPE_QUALITY;
-    wcsncpy(lf.lfFaceName, spec.face.c_str(), LF_FACESIZE - 1);
-    HFONT font = CreateFontIndirectW(&lf);
-    fonts_.emplace(spec, dw::UniqueFont(font));
-    return font;
+void Form::SetCaption(const std::string& caption) {
+    if (hwnd_) SetWindowTextW(hwnd_, dw::Widen(caption).c_str());
 }
-
-void Form::SetCaption(const std::string& caption) { SetWindowTextW(hwnd_, dw::Widen(caption).c_str()); }
 
 std::string Form::Caption() const {
     int n = GetWindowTextLengthW(hwnd_);
@@ -210,10 +316,11 @@ std::string Form::Caption() const {
 
 void Form::Show(int showCommand) { ShowWindow(hwnd_, showCommand); }
 void Form::Hide() { ShowWindow(hwnd_, SW_HIDE); }
-bool Form::Visible() const { return IsWindowVisible(hwnd_) != FALSE; }
+bool Form::Visible() const { return hwnd_ && IsWindowVisible(hwnd_) != FALSE; }
 void Form::Close() { PostMessageW(hwnd_, WM_CLOSE, 0, 0); }
 
 int Form::ShowModal(HWND owner) {
+    Create();
     modalResult_ = 0;
     inModal_ = true;
     bool ownerWasEnabled = owner && IsWindowEnabled(owner);
@@ -249,6 +356,8 @@ void Form::ForgetId(int id) {
 void Form::RegisterControl(Control* control) { controls_.push_back(control); }
 void Form::UnregisterControl(Control* control) {
     controls_.erase(std::remove(controls_.begin(), controls_.end(), control), controls_.end());
+    for (auto it = byHandle_.begin(); it != byHandle_.end();)
+        it = it->second == control ? byHandle_.erase(it) : std::next(it);
 }
 void Form::RegisterTimer(Timer* timer) { timers_[timer->Id()] = timer; }
 void Form::UnregisterTimer(Timer* timer) { timers_.erase(timer->Id()); }

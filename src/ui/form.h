@@ -1,14 +1,20 @@
 // Form: a top-level window that owns its controls, timers and menus, laid out in design pixels
 // at 96 DPI and scaled to the window's DPI.
+//
+// A form is built in two steps. Its constructor makes a complete object: controls, menus, timers
+// and event handlers are members that only record what they will be. Create() then makes the
+// window and every control's window, in the order the controls were constructed, arms the timers
+// and runs OnCreate. Child creation sends the parent messages at once (WM_PARENTNOTIFY,
+// WM_NOTIFYFORMAT, WM_MEASUREITEM, EN_CHANGE ...); they can only ever reach a finished form.
 #pragma once
 
 #include <windows.h>
 
 #include <functional>
 #include <map>
-#include <memory>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "base/handle.h"
@@ -23,21 +29,24 @@ struct FontSpec {
     int height = 11;  // character height in design pixels
     bool bold = false;
     int points = 0;   // when set, the size in points instead of `height`
+    bool underline = false;
     bool operator<(const FontSpec& o) const {
-        return std::tie(face, height, bold, points) < std::tie(o.face, o.height, o.bold, o.points);
+        return std::tie(face, height, bold, points, underline) < std::tie(o.face, o.height, o.bold, o.points, o.underline);
     }
+    bool operator==(const FontSpec& o) const = default;
 };
 
-// Creation parameters of a form. The window exists once the Form base is constructed, so that the
-// derived form's control members can be created as its children.
+// How a form's window looks. Everything here is fixed before the window exists.
 struct FormParams {
     const wchar_t* className = L"DwForm";
     DWORD style = WS_OVERLAPPEDWINDOW;
     DWORD exStyle = 0;
-    int designWidth = 400;   // client area in design pixels
+    int designWidth = 400;  // client area in design pixels
     int designHeight = 300;
     HWND owner = nullptr;
-    HICON icon = nullptr;
+    HICON icon = nullptr;          // class icon (not owned)
+    COLORREF background = CLR_INVALID;  // CLR_INVALID: the dialog colour
+    bool centre = true;            // centred on its monitor's work area when created
 };
 
 class Form {
@@ -47,25 +56,37 @@ public:
     Form(const Form&) = delete;
     Form& operator=(const Form&) = delete;
 
+    // Makes the window and its controls, then runs OnCreate. Does nothing the second time.
+    void Create();
+    bool Created() const { return hwnd_ != nullptr; }
+
     HWND Handle() const { return hwnd_; }
     int Dpi() const { return dpi_; }
     int Scale(int designPx) const { return MulDiv(designPx, dpi_, 96); }
+    const FormParams& Params() const { return params_; }
 
     void SetCaption(const std::string& caption);
     std::string Caption() const;
     void Show(int showCommand = SW_SHOWNORMAL);
     void Hide();
     bool Visible() const;
-    void Close();
+    void Close();  // posts WM_CLOSE
 
-    // Modal showing: disables the owner and runs a nested loop until ModalResult is set or the
-    // form closes. Returns the modal result (IDCANCEL when closed without one).
+    // Modal showing (creates the form first when needed): disables the owner and runs a nested
+    // loop until a modal result is set or the form closes. Returns the modal result (IDCANCEL
+    // when closed without one).
     int ShowModal(HWND owner);
     void SetModalResult(int result) { modalResult_ = result; }
     int ModalResult() const { return modalResult_; }
 
-    // A font of this form at its current DPI (cached; recreated on DPI change).
-    HFONT Font(const FontSpec& spec);
+    // Fonts of this form at its current DPI, shared by the controls that use the same spec. A
+    // font lives while a control (or the form itself) holds it; at a new DPI every held font is
+    // made anew and handed to its holders before the old one is deleted.
+    HFONT AcquireFont(const FontSpec& spec);
+    void ReleaseFont(const FontSpec& spec);
+    // The font of `spec` for a moment's use (measuring): valid until the next font change.
+    HFONT PeekFont(const FontSpec& spec);
+    int FontCount() const { return static_cast<int>(fonts_.size()); }
 
     // Routing of child notifications and menu commands (used by controls and menus).
     void OnCommandId(int id, std::function<void(int code)> handler);
@@ -75,39 +96,57 @@ public:
     void UnregisterControl(Control* control);
     void RegisterTimer(Timer* timer);
     void UnregisterTimer(Timer* timer);
+    Control* ControlOf(HWND child) const;
+    Control* ControlById(int id) const;
 
-    std::function<void()> OnShow;           // every time the window becomes visible
-    std::function<void()> OnClose;          // the window is closing
-    std::function<void()> OnDpiChanged;     // after relayout for a new DPI
-    std::function<void()> OnMinimize;       // the user minimises the window
+    std::function<void()> OnCreate;      // the creation handler: the window and controls exist
+    std::function<void()> OnShow;        // every time the window becomes visible
+    std::function<void()> OnClose;       // the window is closing
+    std::function<void()> OnDpiChanged;  // after relayout for a new DPI
+    std::function<void()> OnMinimize;    // the user minimises the window
+    std::function<void(HDC)> OnPaint;    // paints the client area (between BeginPaint and EndPaint)
+    std::function<void()> OnResize;      // the client area changed size (after Layout)
 
-    // Sizes the window for a client area of designW x designH design pixels at the current DPI
-    // and centres it on the work area of its monitor.
+    // Sizes the window for a client area of designW x designH design pixels at the current DPI,
+    // centred on the work area of its owner's (or its own) monitor when `centre`.
     void SetDesignClientSize(int designW, int designH, bool centre);
+    // Client size in design pixels (the current size scaled back to 96 DPI).
+    SIZE DesignClientSize() const;
 
 protected:
     virtual LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp);
-    // Positions the controls for the current client size and DPI.
+    // Positions the controls for the current client size and DPI. Runs after the controls exist,
+    // at every size change and after a DPI change.
     virtual void Layout() {}
-    // Client size in design pixels (the current size scaled back to 96 DPI).
-    SIZE DesignClientSize() const;
 
 private:
     static LRESULT CALLBACK WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
     LRESULT Dispatch(UINT msg, WPARAM wp, LPARAM lp);
     void ApplyDpi(int dpi, const RECT* suggested);
+    LRESULT ColorFor(HDC dc, HWND child);
+    HBRUSH Brush(COLORREF color);
 
+    struct HeldFont {
+        dw::UniqueFont font;
+        int holders = 0;
+    };
+
+    FormParams params_;
     HWND hwnd_ = nullptr;
     int dpi_ = 96;
     int modalResult_ = 0;
     bool inModal_ = false;
-    bool shownOnce_ = false;
-    std::map<FontSpec, dw::UniqueFont> fonts_;
+    bool creating_ = false;
+    FontSpec formFont_;
+    std::map<FontSpec, HeldFont> fonts_;
+    std::map<FontSpec, dw::UniqueFont> peeked_;
     std::map<COLORREF, dw::UniqueHandle<HGDIOBJ, DeleteObject>> brushes_;
     std::map<int, std::function<void(int)>> commands_;
     std::map<int, std::function<LRESULT(NMHDR*)>> notifies_;
-    std::vector<Control*> controls_;
+    std::vector<Control*> controls_;  // in construction order
+    std::unordered_map<HWND, Control*> byHandle_;
     std::map<UINT_PTR, Timer*> timers_;
+    friend class Control;
 };
 
 }  // namespace ui

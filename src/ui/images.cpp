@@ -39,19 +39,19 @@ std::vector<uint32_t> DrawOver(HICON icon, int px, COLORREF color) {
     HBITMAP bitmap = CreateBitmap32(px, &bits);
     std::vector<uint32_t> pixels;
     if (!bitmap) return pixels;
+    dw::UniqueBitmap owned(bitmap);
     HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, bitmap);
-    HBRUSH brush = CreateSolidBrush(color);
-    RECT r{0, 0, px, px};
-    FillRect(dc, &r, brush);
-    DeleteObject(brush);
-    DrawIconEx(dc, 0, 0, icon, px, px, 0, nullptr, DI_NORMAL);
-    GdiFlush();
-    auto* p = static_cast<const uint32_t*>(bits);
-    pixels.assign(p, p + static_cast<size_t>(px) * px);
-    SelectObject(dc, old);
+    {
+        dw::ScopedSelect select(dc, bitmap);
+        dw::UniqueHandle<HGDIOBJ, DeleteObject> brush(CreateSolidBrush(color));
+        RECT r{0, 0, px, px};
+        FillRect(dc, &r, static_cast<HBRUSH>(brush.get()));
+        DrawIconEx(dc, 0, 0, icon, px, px, 0, nullptr, DI_NORMAL);
+        GdiFlush();
+        auto* p = static_cast<const uint32_t*>(bits);
+        pixels.assign(p, p + static_cast<size_t>(px) * px);
+    }
     DeleteDC(dc);
-    DeleteObject(bitmap);
     return pixels;
 }
 

@@ -7,7 +7,8 @@
 
 namespace ui {
 
-MenuItem::MenuItem(Form& owner, int id, std::string caption) : owner_(owner), id_(id), caption_(std::move(caption)) {
+MenuItem::MenuItem(Form& owner, int id, std::string text, std::string suffix)
+    : owner_(owner), id_(id), text_(std::move(text)), suffix_(std::move(suffix)), caption_(text_ + suffix_) {
     owner_.OnCommandId(id_, [this](int) { Click(); });
 }
 
@@ -43,6 +44,8 @@ void MenuItem::SetCaption(const std::string& caption) {
     caption_ = caption;
     Apply();
 }
+void MenuItem::Translate(const TranslateFn& translate) { SetCaption(translate(text_) + suffix_); }
+
 void MenuItem::SetDefault(bool isDefault) {
     default_ = isDefault;
     Apply();
@@ -61,6 +64,7 @@ Menu::~Menu() {
 
 void Menu::Add(MenuItem& item) {
     AppendMenuW(menu_, MF_STRING, static_cast<UINT_PTR>(item.id_), L"");
+    subMenuTexts_.emplace_back();
     item.menus_.push_back(menu_);
     item.Apply();
 }
@@ -70,20 +74,27 @@ void Menu::AttachTo(HWND window) {
     owned_ = false;
 }
 
-void Menu::AddSeparator() { AppendMenuW(menu_, MF_SEPARATOR, 0, nullptr); }
+void Menu::AddSeparator() {
+    AppendMenuW(menu_, MF_SEPARATOR, 0, nullptr);
+    subMenuTexts_.emplace_back();
+}
 
-void Menu::AddSubMenu(Menu& sub, const std::string& caption) {
-    AppendMenuW(menu_, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(sub.menu_), dw::Widen(caption).c_str());
+void Menu::AddSubMenu(Menu& sub, const std::string& text) {
+    AppendMenuW(menu_, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(sub.menu_), dw::Widen(text).c_str());
+    subMenuTexts_.push_back(text);
     sub.owned_ = false;
 }
 
-void Menu::SetSubMenuCaption(int position, const std::string& caption) {
-    std::wstring text = dw::Widen(caption);
-    MENUITEMINFOW mii{};
-    mii.cbSize = sizeof(mii);
-    mii.fMask = MIIM_STRING;
-    mii.dwTypeData = text.data();
-    SetMenuItemInfoW(menu_, static_cast<UINT>(position), TRUE, &mii);
+void Menu::TranslateSubMenus(const TranslateFn& translate) {
+    for (size_t position = 0; position < subMenuTexts_.size(); ++position) {
+        if (subMenuTexts_[position].empty()) continue;
+        std::wstring text = dw::Widen(translate(subMenuTexts_[position]));
+        MENUITEMINFOW mii{};
+        mii.cbSize = sizeof(mii);
+        mii.fMask = MIIM_STRING;
+        mii.dwTypeData = text.data();
+        SetMenuItemInfoW(menu_, static_cast<UINT>(position), TRUE, &mii);
+    }
 }
 
 void Menu::Popup(HWND owner, int x, int y) {

@@ -5,15 +5,21 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ui {
 
 class Form;
 
+// Turns a design text into the text shown (the text lookup of the active language).
+using TranslateFn = std::function<std::string(std::string_view)>;
+
 class MenuItem {
 public:
-    MenuItem(Form& owner, int id, std::string caption = {});
+    // `text` is the design text, which is also the key of its translation; `suffix` is appended
+    // to the caption after translating ("Language" + "...").
+    MenuItem(Form& owner, int id, std::string text = {}, std::string suffix = {});
     ~MenuItem();
     MenuItem(const MenuItem&) = delete;
     MenuItem& operator=(const MenuItem&) = delete;
@@ -25,6 +31,8 @@ public:
     void SetEnabled(bool enabled);
     const std::string& Caption() const { return caption_; }
     void SetCaption(const std::string& caption);
+    // Caption := translate(design text) + suffix.
+    void Translate(const TranslateFn& translate);
     void SetDefault(bool isDefault);
     void SetBitmap(HBITMAP bitmap);  // not owned
     // Runs the item's click handler, as a click on it would.
@@ -37,6 +45,8 @@ private:
     void Apply();
     Form& owner_;
     int id_;
+    std::string text_;
+    std::string suffix_;
     std::string caption_;
     bool checked_ = false;
     bool enabled_ = true;
@@ -58,15 +68,18 @@ public:
     void AddSeparator();
     // Makes this menu the window's menu bar (the window destroys it).
     void AttachTo(HWND window);
-    // A sub-menu with a caption; returns the sub-menu's handle position for later re-captioning.
-    void AddSubMenu(Menu& sub, const std::string& caption);
-    void SetSubMenuCaption(int position, const std::string& caption);
-    // Shows a popup menu at screen coordinates, owned by `owner`; the chosen command is sent to it.
+    // A sub-menu under a design text, which is also the key of its translation.
+    void AddSubMenu(Menu& sub, const std::string& text);
+    // Every sub-menu caption := translate(its design text).
+    void TranslateSubMenus(const TranslateFn& translate);
+    // Shows a popup menu at screen coordinates, owned by `owner`; the chosen command is sent to
+    // it. Returns when the menu has closed.
     void Popup(HWND owner, int x, int y);
 
 private:
     HMENU menu_;
     bool owned_ = true;
+    std::vector<std::string> subMenuTexts_;  // by position, empty for items and separators
 };
 
 }  // namespace ui

@@ -23,11 +23,12 @@ public:
     void SetEnabled(bool enabled);
     UINT_PTR Id() const { return id_; }
     void Fire();
+    // Applies Interval and Enabled to the owner's window (a no-op until the window exists).
+    void Arm();
 
     std::function<void()> OnTimer;
 
 private:
-    void Arm();
     Form& owner_;
     UINT_PTR id_;
     UINT interval_;

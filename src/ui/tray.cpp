@@ -3,11 +3,12 @@
 #include <shellapi.h>
 
 #include "base/winstr.h"
+#include "ui/form.h"
 #include "ui/menu.h"
 
 namespace ui {
 
-TrayIcon::TrayIcon(HWND owner, UINT id, HICON icon)
+TrayIcon::TrayIcon(Form& owner, UINT id, HICON icon)
     : owner_(owner), id_(id), icon_(icon), taskbarCreated_(RegisterWindowMessageW(L"TaskbarCreated")) {}
 
 TrayIcon::~TrayIcon() { SetVisible(false); }
@@ -15,7 +16,7 @@ TrayIcon::~TrayIcon() { SetVisible(false); }
 NOTIFYICONDATAW TrayIcon::Data(UINT flags) const {
     NOTIFYICONDATAW nid{};
     nid.cbSize = sizeof(nid);
-    nid.hWnd = owner_;
+    nid.hWnd = owner_.Handle();
     nid.uID = id_;
     nid.uFlags = flags;
     nid.uCallbackMessage = kCallbackMessage;
@@ -39,7 +40,7 @@ void TrayIcon::SetHint(const std::string& hint) {
 }
 
 void TrayIcon::SetVisible(bool visible) {
-    if (visible == visible_) return;
+    if (visible == visible_ || !owner_.Handle()) return;
     visible_ = visible;
     if (visible) {
         Add();
@@ -62,7 +63,7 @@ bool TrayIcon::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
         if (OnClick) OnClick();
         break;
     case WM_CONTEXTMENU:
-        if (menu_) menu_->Popup(owner_, static_cast<short>(LOWORD(wp)), static_cast<short>(HIWORD(wp)));
+        if (menu_) menu_->Popup(owner_.Handle(), static_cast<short>(LOWORD(wp)), static_cast<short>(HIWORD(wp)));
         break;
     default:
         break;

@@ -9,13 +9,14 @@
 
 namespace ui {
 
+class Form;
 class Menu;
 
 class TrayIcon {
 public:
-    // `owner` receives the icon's callback messages; the owner's window procedure must pass
-    // messages to HandleMessage first.
-    TrayIcon(HWND owner, UINT id, HICON icon);
+    // `owner`'s window receives the icon's callback messages; its window procedure must pass
+    // messages to HandleMessage first. Nothing is shown before the window exists.
+    TrayIcon(Form& owner, UINT id, HICON icon);
     ~TrayIcon();
     TrayIcon(const TrayIcon&) = delete;
     TrayIcon& operator=(const TrayIcon&) = delete;
@@ -36,7 +37,7 @@ private:
     void Add();
     NOTIFYICONDATAW Data(UINT flags) const;
 
-    HWND owner_;
+    Form& owner_;
     UINT id_;
     HICON icon_;
     std::wstring hint_;

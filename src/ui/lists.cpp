@@ -1,0 +1,337 @@
+// The list-like controls: combo box, rich edit, list view, spin edit and status bar.
+#include <richedit.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "base/text.h"
+#include "base/winstr.h"
+#include "ui/controls.h"
+
+namespace ui {
+
+// ---- ComboBox ----
+
+ComboBox::ComboBox(Form& owner, int id, bool sorted, bool ownerDraw, Control* parent) : Control(owner, id, parent) {
+    Define(L"COMBOBOX", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_HASSTRINGS | (sorted ? CBS_SORT : 0u) |
+                            (ownerDraw ? CBS_OWNERDRAWFIXED : 0u));
+    owner_.OnCommandId(id, [this](int code) {
+        if (code == CBN_SELCHANGE && OnChange) OnChange();
+    });
+}
+
+void ComboBox::HandleCreated() {}
+
+void ComboBox::ApplyFont(HFONT font) {
+    Control::ApplyFont(font);
+    if (!hwnd_) return;
+    // Owner-drawn items keep the height they were measured with: give them the new one.
+    SendMessageW(hwnd_, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), owner_.Scale(itemHeight_));
+    SendMessageW(hwnd_, CB_SETITEMHEIGHT, 0, owner_.Scale(itemHeight_));
+}
+
+bool ComboBox::MeasureItem(MEASUREITEMSTRUCT& mis) {
+    mis.itemHeight = static_cast<UINT>(owner_.Scale(itemHeight_));
+    return true;
+}
+
+bool ComboBox::DrawItem(const DRAWITEMSTRUCT& dis) {
+    if (!OnDrawItem) return false;
+    OnDrawItem(dis);
+    return true;
+}
+
+int ComboBox::AddItem(const std::string& text) {
+    return static_cast<int>(
+        SendMessageW(hwnd_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(dw::Widen(text).c_str())));
+}
+
+void ComboBox::Clear() { SendMessageW(hwnd_, CB_RESETCONTENT, 0, 0); }
+int ComboBox::Count() const { return static_cast<int>(SendMessageW(hwnd_, CB_GETCOUNT, 0, 0)); }
+
+std::string ComboBox::ItemText(int index) const {
+    LRESULT n = SendMessageW(hwnd_, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
+    if (n == CB_ERR) return {};
+    std::wstring text(static_cast<size_t>(n) + 1, L'\0');
+    n = SendMessageW(hwnd_, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
+    text.resize(n == CB_ERR ? 0 : static_cast<size_t>(n));
+    return dw::Narrow(text);
+}
+
+int ComboBox::SelectedIndex() const { return static_cast<int>(SendMessageW(hwnd_, CB_GETCURSEL, 0, 0)); }
+void ComboBox::Select(int index) { SendMessageW(hwnd_, CB_SETCURSEL, static_cast<WPARAM>(index), 0); }
+
+int ComboBox::Find(const std::string& text) const {
+    for (int i = 0, n = Count(); i < n; ++i)
+        if (ItemText(i) == text) return i;
+    return -1;
+}
+
+// ---- RichEdit ----
+
+namespace {
+const wchar_t* RichEditClass() {
+    static bool loaded = LoadLibraryW(L"Msftedit.dll") != nullptr;
+    return loaded ? MSFTEDIT_CLASS : L"EDIT";
+}
+}  // namespace
+
+RichEdit::RichEdit(Form& owner, int id, Control* parent) : Control(owner, id, parent) {
+    Define(RichEditClass(),
+           WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | ES_AUTOHSCROLL,
+           WS_EX_CLIENTEDGE);
+}
+
+void RichEdit::HandleCreated() {
+    SendMessageW(hwnd_, EM_SETTEXTMODE, TM_PLAINTEXT, 0);
+    SendMessageW(hwnd_, EM_SETTARGETDEVICE, 0, 1);  // no word wrap
+    SendMessageW(hwnd_, EM_SETBKGNDCOLOR, 0, static_cast<LPARAM>(EffectiveBackground()));
+    SendMessageW(hwnd_, EM_SHOWSCROLLBAR, SB_VERT, TRUE);
+    SendMessageW(hwnd_, EM_SHOWSCROLLBAR, SB_HORZ, TRUE);
+}
+
+void RichEdit::SetLines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (i) text += "\r\n";
+        text += lines[i];
+    }
+    SetText(text);
+}
+
+std::vector<std::string> RichEdit::Lines() const {
+    std::string text = Text();
+    std::vector<std::string> lines;
+    if (text.empty()) return lines;
+    size_t start = 0;
+    for (size_t i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && text[i] != '\r' && text[i] != '\n') continue;
+        lines.push_back(text.substr(start, i - start));
+        if (i + 1 < text.size() && text[i] == '\r' && text[i + 1] == '\n') ++i;
+        start = i + 1;
+    }
+    return lines;
+}
+
+void RichEdit::CopySelection() { SendMessageW(hwnd_, WM_COPY, 0, 0); }
+void RichEdit::SelectAll() { SendMessageW(hwnd_, EM_SETSEL, 0, -1); }
+
+// ---- ListView ----
+
+namespace {
+constexpr int kDeferredClickCode = 0x7101;  // WM_COMMAND notification code of a deferred click
+}
+
+ListView::ListView(Form& owner, int id, DWORD style, DWORD extendedStyle)
+    : Control(owner, id), extendedStyle_(extendedStyle) {
+    Define(WC_LISTVIEWW, WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS | LVS_SINGLESEL | style, WS_EX_CLIENTEDGE);
+    owner_.OnNotifyId(id, [this](NMHDR* hdr) { return HandleNotify(hdr); });
+    owner_.OnCommandId(id, [this](int code) {
+        if (code != kDeferredClickCode) return;
+        clickPending_ = false;
+        if (OnClick) OnClick();
+    });
+}
+
+void ListView::HandleCreated() {
+    ListView_SetExtendedListViewStyle(hwnd_, LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER |
+                                                 extendedStyle_);
+    for (size_t i = 0; i < columns_.size(); ++i) {
+        std::wstring text = dw::Widen(columns_[i].caption);
+        LVCOLUMNW col{};
+        col.mask = LVCF_TEXT | LVCF_WIDTH;
+        col.pszText = text.data();
+        col.cx = owner_.Scale(columns_[i].designWidth);
+        ListView_InsertColumn(hwnd_, static_cast<int>(i), &col);
+    }
+}
+
+LRESULT ListView::HandleNotify(NMHDR* hdr) {
+    switch (hdr->code) {
+    case NM_CLICK:
+    case NM_DBLCLK:
+        PostClick();
+        return 0;
+    case NM_RCLICK:
+        if (OnRightClick) OnRightClick();
+        return 0;
+    case LVN_ITEMCHANGED: {
+        auto* nm = reinterpret_cast<NMLISTVIEW*>(hdr);
+        if (nm->uChanged & LVIF_STATE) {
+            bool tickChanged = ((nm->uNewState ^ nm->uOldState) & LVIS_STATEIMAGEMASK) != 0 &&
+                               (nm->uOldState & LVIS_STATEIMAGEMASK) != 0;
+            if (tickChanged && !Updating()) PostClick();
+        }
+        if (OnChange) OnChange();
+        return 0;
+    }
+    default:
+        return 0;
+    }
+}
+
+void ListView::PostClick() {
+    // The tick of a clicked box changes after NM_CLICK: the click is served once the change has
+    // been made, and a click that also changed a tick is served once.
+    if (clickPending_) return;
+    clickPending_ = true;
+    PostMessageW(owner_.Handle(), WM_COMMAND, MAKEWPARAM(id_, kDeferredClickCode), reinterpret_cast<LPARAM>(hwnd_));
+}
+
+void ListView::AddColumn(const std::string& caption, int designWidth) {
+    columns_.push_back(Column{caption, designWidth});
+    if (!hwnd_) return;
+    std::wstring text = dw::Widen(caption);
+    LVCOLUMNW col{};
+    col.mask = LVCF_TEXT | LVCF_WIDTH;
+    col.pszText = text.data();
+    col.cx = owner_.Scale(designWidth);
+    ListView_InsertColumn(hwnd_, static_cast<int>(columns_.size() - 1), &col);
+}
+
+void ListView::SetColumnCaption(int column, const std::string& caption) {
+    if (column >= 0 && column < static_cast<int>(columns_.size())) columns_[static_cast<size_t>(column)].caption = caption;
+    if (!hwnd_) return;
+    std::wstring text = dw::Widen(caption);
+    LVCOLUMNW col{};
+    col.mask = LVCF_TEXT;
+    col.pszText = text.data();
+    ListView_SetColumn(hwnd_, column, &col);
+}
+
+void ListView::SetColumnWidth(int column, int devicePixels) { ListView_SetColumnWidth(hwnd_, column, devicePixels); }
+
+int ListView::RowCount() const { return hwnd_ ? ListView_GetItemCount(hwnd_) : 0; }
+
+int ListView::AddRow(const std::string& caption) {
+    ListUpdate update(*this);
+    std::wstring text = dw::Widen(caption);
+    LVITEMW item{};
+    item.mask = LVIF_TEXT;
+    item.iItem = RowCount();
+    item.pszText = text.data();
+    return ListView_InsertItem(hwnd_, &item);
+}
+
+void ListView::Clear() {
+    ListUpdate update(*this);
+    ListView_DeleteAllItems(hwnd_);
+}
+
+std::string ListView::RowText(int row, int column) const {
+    // The message returns the length it copied; a text that filled the buffer may be longer.
+    for (size_t size = 512;; size *= 2) {
+        std::vector<wchar_t> buffer(size);
+        LVITEMW item{};
+        item.iSubItem = column;
+        item.pszText = buffer.data();
+        item.cchTextMax = static_cast<int>(buffer.size());
+        auto n = static_cast<size_t>(
+            SendMessageW(hwnd_, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item)));
+        if (n + 1 < size || size >= 65536) return dw::Narrow(std::wstring_view(buffer.data(), std::min(n, size - 1)));
+    }
+}
+
+void ListView::SetRowText(int row, int column, const std::string& text) {
+    ListUpdate update(*this);
+    std::wstring wide = dw::Widen(text);
+    ListView_SetItemText(hwnd_, row, column, wide.data());
+}
+
+bool ListView::Checked(int row) const { return ListView_GetCheckState(hwnd_, row) != 0; }
+
+void ListView::SetChecked(int row, bool checked) {
+    ListUpdate update(*this);
+    ListView_SetCheckState(hwnd_, row, checked);
+}
+
+int ListView::SelectedRow() const { return hwnd_ ? ListView_GetNextItem(hwnd_, -1, LVNI_SELECTED) : -1; }
+
+void ListView::SelectRow(int row) {
+    ListUpdate update(*this);
+    ListView_SetItemState(hwnd_, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+}
+
+int ListView::FocusedRow() const { return ListView_GetNextItem(hwnd_, -1, LVNI_FOCUSED); }
+
+// ---- SpinEdit ----
+
+SpinEdit::SpinEdit(Form& owner, int editId, int upDownId, int minValue, int maxValue, int value)
+    : Control(owner, editId), min_(minValue), max_(maxValue), upDownId_(upDownId) {
+    Define(L"EDIT", WS_TABSTOP | ES_NUMBER | ES_LEFT | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE);
+    SetText(std::to_string(std::clamp(value, min_, max_)));
+    owner_.OnCommandId(editId, [this](int code) {
+        if (code == EN_CHANGE && !settingText_ && OnChange) OnChange();
+        if (code == EN_KILLFOCUS) {
+            // Show the value in use once the user leaves the box ("5" becomes "10").
+            int v = Value();
+            if (Control::Text() != std::to_string(v)) SetValue(v);
+        }
+    });
+}
+
+void SpinEdit::HandleCreated() {
+    // The up-down is no control of ours: it is made here and goes with the form's window.
+    upDown_ = CreateWindowExW(0, UPDOWN_CLASSW, L"",
+                              WS_CHILD | WS_VISIBLE | UDS_SETBUDDYINT | UDS_ARROWKEYS | UDS_NOTHOUSANDS |
+                                  UDS_ALIGNRIGHT,
+                              0, 0, 10, 10, ParentHandle(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(upDownId_)),
+                              GetModuleHandleW(nullptr), nullptr);
+    SendMessageW(upDown_, UDM_SETBUDDY, reinterpret_cast<WPARAM>(hwnd_), 0);
+    SendMessageW(upDown_, UDM_SETRANGE32, static_cast<WPARAM>(min_), static_cast<LPARAM>(max_));
+    settingText_ = true;  // the buddy's text is the value it already has: no change to report
+    SendMessageW(upDown_, UDM_SETPOS32, 0, Value());
+    settingText_ = false;
+}
+
+void SpinEdit::BoundsApplied() {
+    if (upDown_) SendMessageW(upDown_, UDM_SETBUDDY, reinterpret_cast<WPARAM>(hwnd_), 0);  // re-attach at the new size
+}
+
+int SpinEdit::Value() const { return dw::ParseClamped(Control::Text(), min_, max_); }
+
+void SpinEdit::SetValue(int value) {
+    int v = std::clamp(value, min_, max_);
+    bool changed = Control::Text() != std::to_string(v);
+    settingText_ = true;
+    if (upDown_) SendMessageW(upDown_, UDM_SETPOS32, 0, v);
+    SetText(std::to_string(v));
+    settingText_ = false;
+    if (changed && OnChange) OnChange();
+}
+
+// ---- StatusBar ----
+
+StatusBar::StatusBar(Form& owner, int id) : Control(owner, id) { Define(STATUSCLASSNAMEW, SBARS_SIZEGRIP); }
+
+void StatusBar::HandleCreated() {
+    int parts[1] = {-1};
+    SendMessageW(hwnd_, SB_SETPARTS, 1, reinterpret_cast<LPARAM>(parts));
+    SetText(status_);
+}
+
+void StatusBar::SetText(const std::string& text) {
+    status_ = text;
+    if (hwnd_) SendMessageW(hwnd_, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(dw::Widen(text).c_str()));
+}
+
+std::string StatusBar::Text() const {
+    if (!hwnd_) return status_;
+    int n = LOWORD(SendMessageW(hwnd_, SB_GETTEXTLENGTHW, 0, 0));
+    std::wstring text(static_cast<size_t>(n) + 1, L'\0');
+    SendMessageW(hwnd_, SB_GETTEXTW, 0, reinterpret_cast<LPARAM>(text.data()));
+    text.resize(static_cast<size_t>(n));
+    return dw::Narrow(text);
+}
+
+void StatusBar::Resize() {
+    if (hwnd_) SendMessageW(hwnd_, WM_SIZE, 0, 0);
+}
+
+int StatusBar::Height() const {
+    RECT r{};
+    if (hwnd_) GetWindowRect(hwnd_, &r);
+    return r.bottom - r.top;
+}
+
+}  // namespace ui

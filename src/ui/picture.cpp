@@ -1,0 +1,124 @@
+#include "ui/picture.h"
+
+#include <objbase.h>
+#include <wincodec.h>
+
+#include <cstring>
+#include <map>
+#include <string>
+
+#include "ui/resample.h"
+
+namespace ui {
+
+namespace {
+
+template <typename T>
+class ComPtr {
+public:
+    ComPtr() = default;
+    ~ComPtr() {
+        if (p_) p_->Release();
+    }
+    ComPtr(const ComPtr&) = delete;
+    ComPtr& operator=(const ComPtr&) = delete;
+    T* operator->() const { return p_; }
+    T* get() const { return p_; }
+    T** put() { return &p_; }
+    explicit operator bool() const { return p_ != nullptr; }
+
+private:
+    T* p_ = nullptr;
+};
+
+Pixels Decode(const wchar_t* name) {
+    Pixels out;
+    HMODULE module = GetModuleHandleW(nullptr);
+    HRSRC found = FindResourceW(module, name, MAKEINTRESOURCEW(10));  // RT_RCDATA
+    if (!found) return out;
+    HGLOBAL loaded = LoadResource(module, found);
+    DWORD size = SizeofResource(module, found);
+    auto* bytes = static_cast<BYTE*>(LockResource(loaded));
+    if (!bytes || size == 0) return out;
+
+    ComPtr<IWICImagingFactory> factory;
+    ComPtr<IWICStream> stream;
+    ComPtr<IWICBitmapDecoder> decoder;
+    ComPtr<IWICBitmapFrameDecode> frame;
+    ComPtr<IWICFormatConverter> converter;
+    if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
+                                reinterpret_cast<void**>(factory.put()))) ||
+        FAILED(factory->CreateStream(stream.put())) || FAILED(stream->InitializeFromMemory(bytes, size)) ||
+        FAILED(factory->CreateDecoderFromStream(stream.get(), nullptr, WICDecodeMetadataCacheOnDemand,
+                                                decoder.put())) ||
+        FAILED(decoder->GetFrame(0, frame.put())) || FAILED(factory->CreateFormatConverter(converter.put())) ||
+        FAILED(converter->Initialize(frame.get(), GUID_WICPixelFormat32bppPBGRA, WICBitmapDitherTypeNone, nullptr, 0.0,
+                                     WICBitmapPaletteTypeCustom)))
+        return out;
+    UINT w = 0, h = 0;
+    if (FAILED(converter->GetSize(&w, &h)) || w == 0 || h == 0 || w > 8192 || h > 8192) return out;
+    std::vector<uint32_t> data(static_cast<size_t>(w) * h);
+    if (FAILED(converter->CopyPixels(nullptr, w * 4, static_cast<UINT>(data.size() * 4),
+                                     reinterpret_cast<BYTE*>(data.data()))))
+        return out;
+    out.width = static_cast<int>(w);
+    out.height = static_cast<int>(h);
+    out.data = std::move(data);
+    return out;
+}
+
+}  // namespace
+
+const Pixels& PngResource(const wchar_t* name) {
+    static std::map<std::wstring, Pixels> cache;
+    auto it = cache.find(name);
+    if (it == cache.end()) it = cache.emplace(name, Decode(name)).first;
+    return it->second;
+}
+
+Pixels Crop(const Pixels& picture, const RECT& source) {
+    Pixels out;
+    RECT r{std::max(0L, source.left), std::max(0L, source.top), std::min<LONG>(picture.width, source.right),
+           std::min<LONG>(picture.height, source.bottom)};
+    if (r.right <= r.left || r.bottom <= r.top) return out;
+    out.width = r.right - r.left;
+    out.height = r.bottom - r.top;
+    out.data.resize(static_cast<size_t>(out.width) * out.height);
+    for (int y = 0; y < out.height; ++y)
+        std::memcpy(&out.data[static_cast<size_t>(y) * out.width],
+                    &picture.data[static_cast<size_t>(r.top + y) * picture.width + r.left],
+                    static_cast<size_t>(out.width) * 4);
+    return out;
+}
+
+Pixels Resize(const Pixels& picture, int width, int height) {
+    Pixels out;
+    out.data = Resample(picture.data, picture.width, picture.height, width, height);
+    if (!out.data.empty()) {
+        out.width = width;
+        out.height = height;
+    }
+    return out;
+}
+
+dw::UniqueBitmap ToBitmap(const Pixels& pixels) {
+    if (pixels.Empty()) return {};
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+    bi.bmiHeader.biWidth = pixels.width;
+    bi.bmiHeader.biHeight = -pixels.height;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!bitmap) return {};
+    std::memcpy(bits, pixels.data.data(), pixels.data.size() * 4);
+    return dw::UniqueBitmap(bitmap);
+}
+
+dw::UniqueBitmap PngBitmap(const wchar_t* name, int width, int height) {
+    return ToBitmap(Resize(PngResource(name), width, height));
+}
+
+}  // namespace ui

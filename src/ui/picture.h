@@ -1,0 +1,36 @@
+// Pictures kept as PNG files inside the executable (RCDATA resources), decoded by the Windows
+// Imaging Component and drawn at the pixel size that the window's DPI asks for.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "base/handle.h"
+
+namespace ui {
+
+// A decoded picture: width x height pixels, top-down BGRA with premultiplied alpha.
+struct Pixels {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> data;
+    bool Empty() const { return data.empty(); }
+};
+
+// The PNG resource `name` (RCDATA) of this executable, decoded; empty when it is missing or
+// cannot be decoded. Decoded once per name and kept for the life of the process.
+const Pixels& PngResource(const wchar_t* name);
+
+// A part of a picture (source rectangle in its pixels) resized smoothly to width x height.
+Pixels Crop(const Pixels& picture, const RECT& source);
+Pixels Resize(const Pixels& picture, int width, int height);
+
+// A 32-bit top-down DIB section holding the pixels (for AlphaBlend, image lists, pictures).
+dw::UniqueBitmap ToBitmap(const Pixels& pixels);
+
+// Shorthand: the whole resource at width x height.
+dw::UniqueBitmap PngBitmap(const wchar_t* name, int width, int height);
+
+}  // namespace ui
