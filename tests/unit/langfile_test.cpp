@@ -315,6 +315,10 @@ TEST(ShippedLanguages, EveryFileTranslatesEveryKeyOnce) {
             }
             // Menus append "..." to "Language", "Send Feedback" and "About" themselves.
             EXPECT_EQ(value.ends_with("..."), k.ends_with("...")) << k << " -> " << value;
+            // A label's colon stays, and a text that has none gets none (the cycle's message puts
+            // the path right after "Cannot create file"). A full-width colon counts as one.
+            const bool colon = value.ends_with(":") || value.ends_with("\xEF\xBC\x9A");
+            EXPECT_EQ(colon, k.ends_with(":")) << k << " -> " << value;
         }
     }
 }
