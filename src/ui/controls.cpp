@@ -219,6 +219,27 @@ LRESULT CALLBACK Control::SubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp
     return 0;
 }
 
+LRESULT SelfPainted::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd_, &ps);
+        Paint(dc);
+        EndPaint(hwnd_, &ps);
+        return 0;
+    }
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+        Invalidate();
+        break;
+    default:
+        break;
+    }
+    return Control::WindowProc(msg, wp, lp);
+}
+
 LRESULT Control::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
     case WM_LBUTTONDOWN:
@@ -295,7 +316,7 @@ SIZE Label::TextExtent() const {
 
 // ---- LinkLabel ----
 
-LinkLabel::LinkLabel(Form& owner, int id, Control* parent) : Control(owner, id, parent) {
+LinkLabel::LinkLabel(Form& owner, int id, Control* parent) : SelfPainted(owner, id, parent) {
     Define(OwnClass(L"DwLink"), WS_TABSTOP);
     SetCursor(IDC_HAND);
     textColor_ = RGB(0, 0, 255);
@@ -357,25 +378,12 @@ void LinkLabel::Paint(HDC dc) {
 
 LRESULT LinkLabel::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd_, &ps);
-        Paint(dc);
-        EndPaint(hwnd_, &ps);
-        return 0;
-    }
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS:
-        Invalidate();
-        break;
     case WM_GETDLGCODE:
         if (lp) {
             auto* m = reinterpret_cast<const MSG*>(lp);
             if (m->message == WM_KEYDOWN && m->wParam == VK_RETURN) return DLGC_WANTMESSAGE;
         }
-        return Control::WindowProc(msg, wp, lp);
+        return SelfPainted::WindowProc(msg, wp, lp);
     case WM_KEYDOWN:
         if ((wp == VK_RETURN || wp == VK_SPACE) && OnClick) {
             OnClick();
@@ -385,19 +393,19 @@ LRESULT LinkLabel::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_LBUTTONUP: {
         POINT pt{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
         RECT rc = ClientRect();
-        LRESULT r = Control::WindowProc(msg, wp, lp);
+        LRESULT r = SelfPainted::WindowProc(msg, wp, lp);
         if (PtInRect(&rc, pt) && OnClick) OnClick();
         return r;
     }
     default:
         break;
     }
-    return Control::WindowProc(msg, wp, lp);
+    return SelfPainted::WindowProc(msg, wp, lp);
 }
 
 // ---- Panel ----
 
-Panel::Panel(Form& owner, int id, Control* parent) : Control(owner, id, parent) {
+Panel::Panel(Form& owner, int id, Control* parent) : SelfPainted(owner, id, parent) {
     Define(OwnClass(L"DwPanel"), WS_CLIPCHILDREN, WS_EX_CONTROLPARENT);
 }
 
@@ -450,19 +458,6 @@ void Panel::Paint(HDC dc) {
 
 LRESULT Panel::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd_, &ps);
-        Paint(dc);
-        EndPaint(hwnd_, &ps);
-        return 0;
-    }
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS:
-        Invalidate();
-        break;
     case WM_LBUTTONDOWN:
         if (focusable_) ::SetFocus(hwnd_);
         break;
@@ -471,7 +466,7 @@ LRESULT Panel::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
             auto* m = reinterpret_cast<const MSG*>(lp);
             if (m->message == WM_KEYDOWN && m->wParam == VK_RETURN) return DLGC_WANTMESSAGE;
         }
-        return Control::WindowProc(msg, wp, lp);
+        return SelfPainted::WindowProc(msg, wp, lp);
     case WM_KEYDOWN:
         if (focusable_ && (wp == VK_SPACE || wp == VK_RETURN) && OnClick) {
             OnClick();
@@ -481,12 +476,12 @@ LRESULT Panel::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
     default:
         break;
     }
-    return Control::WindowProc(msg, wp, lp);
+    return SelfPainted::WindowProc(msg, wp, lp);
 }
 
 // ---- Image ----
 
-Image::Image(Form& owner, int id, Control* parent) : Control(owner, id, parent) { Define(OwnClass(L"DwImage"), 0); }
+Image::Image(Form& owner, int id, Control* parent) : SelfPainted(owner, id, parent) { Define(OwnClass(L"DwImage"), 0); }
 
 void Image::SetBitmap(HBITMAP bitmap) {
     bitmap_ = bitmap;
@@ -531,22 +526,6 @@ void Image::Paint(HDC dc) {
     }
 }
 
-LRESULT Image::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
-    switch (msg) {
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd_, &ps);
-        Paint(dc);
-        EndPaint(hwnd_, &ps);
-        return 0;
-    }
-    case WM_ERASEBKGND:
-        return 1;
-    default:
-        break;
-    }
-    return Control::WindowProc(msg, wp, lp);
-}
 
 // ---- Edit, Memo ----
 

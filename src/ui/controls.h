@@ -120,6 +120,16 @@ private:
     bool fontHeld_ = false;
 };
 
+// A control of our own window class that paints itself (with Paint) on the effective background.
+class SelfPainted : public Control {
+public:
+    using Control::Control;
+
+protected:
+    virtual void Paint(HDC dc) = 0;
+    LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
+};
+
 // A static text. `style` adds SS_* flags (SS_RIGHT, SS_CENTER, SS_CENTERIMAGE ...).
 class Label : public Control {
 public:
@@ -130,7 +140,7 @@ public:
 
 // A text that looks and acts as a link: coloured and underlined, hand cursor, reachable with Tab,
 // opened with a click, Enter or Space, and a tooltip (its hint). Drawn by the control itself.
-class LinkLabel : public Control {
+class LinkLabel : public SelfPainted {
 public:
     LinkLabel(Form& owner, int id, Control* parent = nullptr);
     // DT_* alignment of the text (DT_LEFT by default; DT_CENTER, DT_WORDBREAK, and vertical
@@ -145,9 +155,9 @@ public:
 protected:
     void HandleCreated() override;
     LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
+    void Paint(HDC dc) override;
 
 private:
-    void Paint(HDC dc);
     UINT format_ = DT_LEFT;
     std::wstring hint_;
     HWND tooltip_ = nullptr;
@@ -156,7 +166,7 @@ private:
 // A rectangle that holds other controls (pass it as their parent), with a colour, an optional
 // bevel and an optional centred caption. It can be made focusable (Tab, a focus rectangle, and
 // Space or Enter as a click) for panels that act as toggles.
-class Panel : public Control {
+class Panel : public SelfPainted {
 public:
     enum class Bevel { None, Raised, Lowered };
     Panel(Form& owner, int id, Control* parent = nullptr);
@@ -176,9 +186,9 @@ public:
 
 protected:
     LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
+    void Paint(HDC dc) override;
 
 private:
-    void Paint(HDC dc);
     Bevel bevel_ = Bevel::None;
     bool focusable_ = false;
     int captionLeft_ = 0;
@@ -186,7 +196,7 @@ private:
 
 // A picture: an icon or a 32-bit bitmap with premultiplied alpha, drawn centred or stretched to
 // the control, over the control's background colour.
-class Image : public Control {
+class Image : public SelfPainted {
 public:
     Image(Form& owner, int id, Control* parent = nullptr);
     void SetBitmap(HBITMAP bitmap);  // not owned; nullptr clears
@@ -197,10 +207,9 @@ public:
     }
 
 protected:
-    LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
+    void Paint(HDC dc) override;
 
 private:
-    void Paint(HDC dc);
     HBITMAP bitmap_ = nullptr;
     HICON icon_ = nullptr;
     bool stretch_ = false;
