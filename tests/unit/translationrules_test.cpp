@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -89,6 +93,39 @@ TEST(LanguagePictures, StripForAPixelSize) {
     for (const auto& [px, strip] : cases) EXPECT_EQ(PictureStripSizeFor(px), strip) << px;
     EXPECT_EQ(PictureStripName(16), "LANGPICS16");
     EXPECT_EQ(PictureStripName(32), "LANGPICS32");
+}
+
+// ---- the rendered strips kept in the repository ----
+
+const std::filesystem::path kResFolder = std::filesystem::path(__FILE__).parent_path() / ".." / ".." / "res";
+
+std::string ReadAll(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::uint32_t BigEndian32(const std::string& bytes, std::size_t at) {
+    std::uint32_t v = 0;
+    for (std::size_t i = 0; i < 4; ++i) v = v << 8 | static_cast<unsigned char>(bytes[at + i]);
+    return v;
+}
+
+TEST(LanguagePictures, EveryStripHoldsOneCellPerPictureAndIsAResource) {
+    const std::string rc = ReadAll(kResFolder / "flags" / "langpics.rc");
+    ASSERT_FALSE(rc.empty());
+    for (int px : kPictureStripSizes) {
+        SCOPED_TRACE(px);
+        const std::string file = "langpics" + std::to_string(px) + ".png";
+        const std::string png = ReadAll(kResFolder / "flags" / file);
+        ASSERT_GE(png.size(), 33u);
+        EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1A\n", 8));
+        EXPECT_EQ(png.substr(12, 4), "IHDR");
+        EXPECT_EQ(BigEndian32(png, 16), kLanguagePictures.size() * px) << "width: one cell per picture";
+        EXPECT_EQ(BigEndian32(png, 20), static_cast<std::uint32_t>(px)) << "height";
+        EXPECT_EQ(png[24], 8) << "bit depth";
+        EXPECT_EQ(png[25], 6) << "colour type RGBA";
+        EXPECT_NE(rc.find(PictureStripName(px) + " RCDATA \"flags/" + file + "\""), std::string::npos);
+    }
 }
 
 }  // namespace
