@@ -21,6 +21,7 @@ set(DW_PURE_SOURCES
   app/links.cpp
   # i18n
   i18n/langfile.cpp
+  i18n/translationrules.cpp
 )
 
 set(DW_WIN_SOURCES

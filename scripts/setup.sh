@@ -16,9 +16,12 @@ deps="$root/build/deps"
 #   googletest libgtest-dev libgmock-dev  GoogleTest sources (/usr/src/googletest) and native libs
 #   libpcre2-dev                     PCRE2 for the native tree
 #   dpkg-dev                         dpkg-source, to unpack the PCRE2 source package
+#   fonts-wqy-microhei               CJK glyphs for Wine, so the Chinese interface shows real text
+#                                    in screenshots: one 5 MB sans-serif font made for screens
+#                                    (Noto CJK is about 90 MB; WenQuanYi Zen Hei 16 MB)
 packages=(cmake ninja-build g++ clang g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
           wine wine64 xvfb x11-utils imagemagick googletest libgtest-dev libgmock-dev
-          libpcre2-dev dpkg-dev)
+          libpcre2-dev dpkg-dev fonts-wqy-microhei)
 
 log() { printf 'setup: %s\n' "$*"; }
 

@@ -78,24 +78,36 @@ dw_bed_end_pids() {
 #    winedbg (which made crashed tests pass at random);
 #  - WineDbg ShowCrashDialog 0: no modal crash dialog on the display;
 #  - X11 Driver Managed "N": hiding or destroying a top-level window does not wait ~2 s for a
-#    window manager that is not there.
+#    window manager that is not there;
+#  - font replacement SimSun -> WenQuanYi Micro Hei (fonts-wqy-microhei): Tahoma, the program's
+#    font, links to SimSun for Chinese characters as on Windows, and Wine has no SimSun, so without
+#    this Chinese text shows as empty boxes.
+# The marker holds the version of these settings; a prefix made with an older set gets the
+# settings again (each `reg add` only sets a value).
+dw_bed_settings_version=2
 dw_bed_prefix() {
   dw_bed_env "${1:-test}"
   local marker="$WINEPREFIX/.drivewake-bed"
-  [[ -f $marker ]] && return 0
+  [[ -f $marker ]] && grep -qx "settings $dw_bed_settings_version" "$marker" && return 0
   mkdir -p "$DW_BED_DIR"
-  dw_bed_log "creating the Wine prefix $WINEPREFIX"
-  # Each step checks its result: callers may run this where `set -e` does not apply.
   local log="$DW_BED_DIR/wineboot.log"
-  # No Mono or Gecko install prompt while the prefix is made.
-  WINEDLLOVERRIDES="mscoree=;mshtml=" wineboot -i >>"$log" 2>&1 &&
-    wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger /t REG_SZ /d "" /f >>"$log" 2>&1 &&
+  # Each step checks its result: callers may run this where `set -e` does not apply.
+  if [[ ! -f $marker ]]; then
+    dw_bed_log "creating the Wine prefix $WINEPREFIX"
+    # No Mono or Gecko install prompt while the prefix is made.
+    WINEDLLOVERRIDES="mscoree=;mshtml=" wineboot -i >>"$log" 2>&1 ||
+      { dw_bed_log "could not create the prefix (see $log)"; return 1; }
+  else
+    dw_bed_log "updating the settings of the Wine prefix $WINEPREFIX"
+  fi
+  wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger /t REG_SZ /d "" /f >>"$log" 2>&1 &&
     wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >>"$log" 2>&1 &&
     wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >>"$log" 2>&1 &&
+    wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v SimSun /t REG_SZ /d "WenQuanYi Micro Hei" /f >>"$log" 2>&1 &&
     # Let the short-lived server write the registry to disk before anything else uses the prefix.
     wineserver -w ||
     { dw_bed_log "could not prepare the prefix (see $log)"; return 1; }
-  date >"$marker"
+  { date; echo "settings $dw_bed_settings_version"; } >"$marker"
 }
 
 # A display that answers, or a new Xvfb on a free number.

@@ -326,7 +326,10 @@ TEST(ShippedLanguages, EveryFileTranslatesEveryKeyOnce) {
 TEST(ShippedLanguages, CodesNameShippedFilesOfTheirLanguage) {
     // Primary language (low 10 bits of a LANGID) of each shipped file.
     const std::map<std::string, unsigned> primary = {
-        {"French.lang.txt", 0x0C}, {"German.lang.txt", 0x07}, {"Spanish.lang.txt", 0x0A}, {"Turkish.lang.txt", 0x1F}};
+        {"French.lang.txt", 0x0C},  {"German.lang.txt", 0x07},           {"Spanish.lang.txt", 0x0A},
+        {"Turkish.lang.txt", 0x1F}, {"Italian.lang.txt", 0x10},          {"Dutch.lang.txt", 0x13},
+        {"Polish.lang.txt", 0x15},  {"PortugueseBrazil.lang.txt", 0x16}, {"Russian.lang.txt", 0x19},
+        {"ChineseSimplified.lang.txt", 0x04}};
     const auto files = ShippedLanguageFiles();
     const std::string bytes = ReadBytes(kShippedFolder / std::string(kLanguageCodesFileName));
     ASSERT_FALSE(bytes.empty());
