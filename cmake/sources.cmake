@@ -7,6 +7,8 @@ set(DW_PURE_SOURCES
   base/text.cpp
   # about
   about/versionformat.cpp
+  about/matrix.cpp
+  about/menuclick.cpp
   # engine
   engine/storedticks.cpp
   engine/driverows.cpp
