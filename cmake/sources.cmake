@@ -9,6 +9,8 @@ set(DW_PURE_SOURCES
   ui/resample.cpp
   # about
   about/versionformat.cpp
+  about/matrix.cpp
+  about/menuclick.cpp
   # engine
   engine/storedticks.cpp
   engine/driverows.cpp
