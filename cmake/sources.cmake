@@ -5,6 +5,7 @@ set(DW_PURE_SOURCES
   # base
   base/utf.cpp
   base/text.cpp
+  base/thread.cpp
   # about
   about/versionformat.cpp
   # engine
@@ -26,6 +27,7 @@ set(DW_WIN_SOURCES
   base/winerror.cpp
   base/winstr.cpp
   base/files.cpp
+  base/registry.cpp
   # ui
   ui/app.cpp
   ui/form.cpp
