@@ -20,6 +20,13 @@ set(DW_PURE_SOURCES
   app/links.cpp
   # i18n
   i18n/langfile.cpp
+  # online
+  online/webform.cpp
+  online/scramble.cpp
+  online/checkerrors.cpp
+  online/osname.cpp
+  online/weblink.cpp
+  online/updatecheck.cpp
 )
 
 set(DW_WIN_SOURCES
