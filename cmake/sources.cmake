@@ -57,6 +57,11 @@ set(DW_WIN_SOURCES
   # i18n
   i18n/language.cpp
   i18n/confirm.cpp
+  # online
+  online/postform.cpp
+  online/clientinfo.cpp
+  online/updatestore.cpp
+  online/check.cpp
   # app
   app/main.cpp
   app/drivelist.cpp
