@@ -2,6 +2,7 @@
 
 #include <windows.h>
 #include <winhttp.h>
+#include <winsock2.h>
 
 #include "base/handle.h"
 #include "base/text.h"
@@ -39,17 +40,23 @@ std::string FailureText(DWORD code) {
     case ERROR_WINHTTP_INVALID_URL:
     case ERROR_WINHTTP_UNRECOGNIZED_SCHEME: return "the address is not valid";
     case ERROR_WINHTTP_REDIRECT_FAILED: return "a redirection could not be followed";
+    // Socket errors that some WinHTTP versions pass on as they are.
+    case WSAETIMEDOUT: return "the request timed out";
+    case WSAECONNREFUSED: return "could not connect to the server (connection refused)";
+    case WSAECONNRESET:
+    case WSAECONNABORTED: return "the connection was reset or closed by the server";
     default: return SystemMessage(code);
     }
 }
 
-[[noreturn]] void Fail(const char* call, const std::string& url, DWORD code) {
-    throw WebRequestError("POST " + url + ": " + FailureText(code) + " (WinHTTP error " + std::to_string(code) +
-                              " in " + call + ")",
+// A failed call of one request, worded with what failed and which call it was.
+[[noreturn]] void Raise(const std::string& url, const char* call, DWORD code) {
+    throw WebRequestError("POST " + url + ": " + FailureText(code) + " (WinHTTP error " + std::to_string(code) + " in " +
+                              call + ")",
                           code);
 }
 
-[[noreturn]] void FailLast(const char* call, const std::string& url) { Fail(call, url, GetLastError()); }
+[[noreturn]] void RaiseLast(const std::string& url, const char* call) { Raise(url, call, GetLastError()); }
 
 std::wstring QueryHeader(HINTERNET request, DWORD info) {
     DWORD size = 0;
@@ -112,7 +119,7 @@ std::string PostForm(const std::string& url, const FormFields& fields, int timeo
     parts.dwUrlPathLength = static_cast<DWORD>(-1);
     parts.dwExtraInfoLength = static_cast<DWORD>(-1);
     if (!WinHttpCrackUrl(wideUrl.c_str(), static_cast<DWORD>(wideUrl.size()), 0, &parts))
-        FailLast("WinHttpCrackUrl", url);
+        RaiseLast(url, "WinHttpCrackUrl");
     const std::wstring host(parts.lpszHostName, parts.dwHostNameLength);
     std::wstring path(parts.lpszUrlPath, parts.dwUrlPathLength);
     path.append(parts.lpszExtraInfo, parts.dwExtraInfoLength);
@@ -121,11 +128,11 @@ std::string PostForm(const std::string& url, const FormFields& fields, int timeo
     // No agent name: the program sends no user-agent of its own.
     UniqueInternet session(WinHttpOpen(nullptr, WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
                                        WINHTTP_NO_PROXY_BYPASS, 0));
-    if (!session) FailLast("WinHttpOpen", url);
+    if (!session) RaiseLast(url, "WinHttpOpen");
     // Name resolution and sending count as part of connecting and of the exchange: every wait of
     // the request is bounded by TimeoutMs.
     const int timeout = timeoutMs > 0 ? timeoutMs : 0;
-    if (!WinHttpSetTimeouts(session.get(), timeout, timeout, timeout, timeout)) FailLast("WinHttpSetTimeouts", url);
+    if (!WinHttpSetTimeouts(session.get(), timeout, timeout, timeout, timeout)) RaiseLast(url, "WinHttpSetTimeouts");
     if (https) {
         // Older systems offer only TLS 1.0 unless asked; the newer protocols are wanted by servers.
         DWORD protocols = WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_2 | WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_3;
@@ -136,10 +143,10 @@ std::string PostForm(const std::string& url, const FormFields& fields, int timeo
     }
 
     UniqueInternet connection(WinHttpConnect(session.get(), host.c_str(), parts.nPort, 0));
-    if (!connection) FailLast("WinHttpConnect", url);
+    if (!connection) RaiseLast(url, "WinHttpConnect");
     UniqueInternet request(WinHttpOpenRequest(connection.get(), L"POST", path.c_str(), nullptr, WINHTTP_NO_REFERER,
                                               WINHTTP_DEFAULT_ACCEPT_TYPES, https ? WINHTTP_FLAG_SECURE : 0));
-    if (!request) FailLast("WinHttpOpenRequest", url);
+    if (!request) RaiseLast(url, "WinHttpOpenRequest");
     DWORD responseTimeout = static_cast<DWORD>(timeout);
     WinHttpSetOption(request.get(), WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &responseTimeout, sizeof(responseTimeout));
 
@@ -148,14 +155,14 @@ std::string PostForm(const std::string& url, const FormFields& fields, int timeo
     std::string body = EncodeFormBody(fields);
     if (!WinHttpSendRequest(request.get(), headers.c_str(), static_cast<DWORD>(headers.size()), body.data(),
                             static_cast<DWORD>(body.size()), static_cast<DWORD>(body.size()), 0))
-        FailLast("WinHttpSendRequest", url);
-    if (!WinHttpReceiveResponse(request.get(), nullptr)) FailLast("WinHttpReceiveResponse", url);
+        RaiseLast(url, "WinHttpSendRequest");
+    if (!WinHttpReceiveResponse(request.get(), nullptr)) RaiseLast(url, "WinHttpReceiveResponse");
 
     DWORD status = 0;
     DWORD statusSize = sizeof(status);
     if (!WinHttpQueryHeaders(request.get(), WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
                              WINHTTP_HEADER_NAME_BY_INDEX, &status, &statusSize, WINHTTP_NO_HEADER_INDEX))
-        FailLast("WinHttpQueryHeaders", url);
+        RaiseLast(url, "WinHttpQueryHeaders");
     if (!https && (status < 200 || status > 299)) {
         std::string reason = Narrow(QueryHeader(request.get(), WINHTTP_QUERY_STATUS_TEXT));
         throw WebRequestError("POST " + url + ": the server answered with HTTP status " + std::to_string(status) +
@@ -167,7 +174,7 @@ std::string PostForm(const std::string& url, const FormFields& fields, int timeo
     std::string bytes;
     for (;;) {
         DWORD available = 0;
-        if (!WinHttpQueryDataAvailable(request.get(), &available)) FailLast("WinHttpQueryDataAvailable", url);
+        if (!WinHttpQueryDataAvailable(request.get(), &available)) RaiseLast(url, "WinHttpQueryDataAvailable");
         if (available == 0) break;
         if (bytes.size() + available > kMaxAnswerBytes)
             throw WebRequestError("POST " + url + ": the answer is larger than " + std::to_string(kMaxAnswerBytes) +
@@ -176,7 +183,8 @@ std::string PostForm(const std::string& url, const FormFields& fields, int timeo
         const std::size_t old = bytes.size();
         bytes.resize(old + available);
         DWORD read = 0;
-        if (!WinHttpReadData(request.get(), bytes.data() + old, available, &read)) FailLast("WinHttpReadData", url);
+        if (!WinHttpReadData(request.get(), bytes.data() + old, available, &read))
+            RaiseLast(url, "WinHttpReadData");
         bytes.resize(old + read);
         if (read == 0) break;
     }
