@@ -13,7 +13,7 @@ $version = dw_field('version', 24, DW_VERSION);
 $feedback = dw_field('feedback', 65536, '/^[^\x00-\x08\x0B\x0C\x0E-\x1F\x7F]*$/u');
 $email = dw_field('email', 100, '/^[^\s\x00-\x1F\x7F]*@[^\s\x00-\x1F\x7F]+$/u', false);
 if (trim($feedback) === '') {
-    dw_refuse(400, 'the feedback is empty');
+    dw_refuse(400, 'the message is empty');
 }
 
 $config = dw_config();

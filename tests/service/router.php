@@ -8,6 +8,7 @@
 //                          (NAME "none": UTF-8 without a declaration; "bom": UTF-8 with a BOM)
 //   /test/last             the record of the last service request (404 when there is none)
 //   /test/forget           forgets that record
+//   /test/feedback         the last stored feedback row as "field" lines (404 when there is none)
 // A record is text: "method M", "path P", one "header name: value" line per request header (names
 // in lower case, in the order received), one "field HEXNAME HEXVALUE" line per form field in the
 // order of the body, and "body HEX" with the raw body.
@@ -63,6 +64,23 @@ if (str_starts_with($path, '/test/')) {
     } elseif ($path === '/test/forget') {
         @unlink($state . '/last-request.txt');
         answer(200, "forgotten\n");
+    } elseif ($path === '/test/feedback') {
+        $file = getenv('DRIVEWAKE_DATA_DIR') . '/feedback.sqlite';
+        $row = false;
+        if (is_file($file)) {
+            $db = new PDO('sqlite:' . $file, null, null, [PDO::ATTR_ERRMODE => PDO::ERRMODE_EXCEPTION]);
+            $row = $db->query('SELECT appname, version, feedback, email, received FROM feedback ORDER BY id DESC LIMIT 1')
+                      ->fetch(PDO::FETCH_ASSOC);
+        }
+        if ($row === false) {
+            answer(404, "no feedback yet\n");
+        } else {
+            $lines = [];
+            foreach ($row as $name => $value) {
+                $lines[] = 'field ' . bin2hex($name) . ' ' . bin2hex((string)$value);
+            }
+            answer(200, implode("\n", $lines) . "\n");
+        }
     } elseif ($path === '/test/last') {
         $last = @file_get_contents($state . '/last-request.txt');
         $last === false ? answer(404, "no request yet\n") : answer(200, $last);
