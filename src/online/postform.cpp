@@ -134,10 +134,13 @@ std::string PostForm(const std::string& url, const FormFields& fields, int timeo
     const int timeout = timeoutMs > 0 ? timeoutMs : 0;
     if (!WinHttpSetTimeouts(session.get(), timeout, timeout, timeout, timeout)) RaiseLast(url, "WinHttpSetTimeouts");
     if (https) {
-        // Older systems offer only TLS 1.0 unless asked; the newer protocols are wanted by servers.
-        DWORD protocols = WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_2 | WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_3;
+        // Older systems offer only TLS 1.0 and 1.1 unless asked for the newer protocols that servers
+        // want today. A system that knows no TLS 1.3 refuses the first set; one without TLS 1.2
+        // refuses both and keeps its default.
+        const DWORD older = WINHTTP_FLAG_SECURE_PROTOCOL_TLS1 | WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_1;
+        DWORD protocols = older | WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_2 | WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_3;
         if (!WinHttpSetOption(session.get(), WINHTTP_OPTION_SECURE_PROTOCOLS, &protocols, sizeof(protocols))) {
-            protocols = WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_2;
+            protocols = older | WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_2;
             WinHttpSetOption(session.get(), WINHTTP_OPTION_SECURE_PROTOCOLS, &protocols, sizeof(protocols));
         }
     }

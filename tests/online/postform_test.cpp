@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "testservice.h"
 
@@ -36,13 +38,14 @@ TEST(PostForm, BothTransportsDeliverTheFieldsInOrder) {
         ASSERT_TRUE(r.Header("content-type"));
         EXPECT_EQ(*r.Header("content-type"), "application/x-www-form-urlencoded; charset=UTF-8");
         EXPECT_FALSE(r.Header("user-agent")) << *r.Header("user-agent");
-        // Only the HTTPS transport asks for the connection to be closed.
-        const std::string* connection = r.Header("connection");
+        // Only the HTTPS transport asks for the connection to be closed, and says it once.
+        std::vector<std::string> connection;
+        for (const auto& [name, value] : r.headers)
+            if (name == "connection") connection.push_back(value);
         if (c.https) {
-            ASSERT_TRUE(connection);
-            EXPECT_EQ(*connection, "close");
+            EXPECT_EQ(connection, std::vector<std::string>{"close"});
         } else {
-            EXPECT_TRUE(!connection || *connection != "close") << *connection;
+            EXPECT_EQ(std::count(connection.begin(), connection.end(), "close"), 0);
         }
     }
 }
@@ -91,6 +94,7 @@ TEST(PostForm, FailuresSayWhatFailed) {
         {Address("https", Port::Refused, "/x"), 5000, "refused"},
         {Address("http", Port::Refused, "/x"), 5000, "refused"},
         {Address("https", Port::PlainOnly, "/x"), 5000, "TLS"},
+        {Address("https", Port::Untrusted, "/test/echo"), 5000, "TLS"},  // certificates are checked
         {Address("https", Port::Stalled, "/x"), 1000, "timed out"},
         {Address("http", Port::Stalled, "/x"), 1000, "timed out"},
         {"http://not an address/", 5000, ""},

@@ -18,6 +18,7 @@ enum class Port {
     Refused = 2,    // nothing listens
     Refusing = 3,   // every service request gets an "ERROR" answer
     Stalled = 4,    // requests are never answered
+    Untrusted = 6,  // TLS with a certificate from a CA that nobody trusts
 };
 
 inline std::string ServiceHostOf(Port port) {
@@ -36,7 +37,7 @@ struct Received {
     FormFields fields;                                         // "name=value", in body order
     std::string body;
 
-    // The value of a header, or nullptr-like empty optional when there is none.
+    // The value of the first header of that name, or nullptr when there is none.
     const std::string* Header(const std::string& name) const {
         for (const auto& [n, v] : headers)
             if (n == name) return &v;
@@ -69,7 +70,8 @@ inline Received ParseReceived(const std::string& text) {
     return r;
 }
 
-// The last request to the service's own paths; nullopt-like empty method when none since Forget().
+// The last request to the service's own paths; an empty method when there was none since
+// ForgetServiceRequests().
 inline Received LastServiceRequest() {
     try {
         return ParseReceived(PostForm(Address("http", Port::Both, "/test/last"), {}, 5000));

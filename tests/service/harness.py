@@ -9,6 +9,7 @@ Ports, counted from the base port B (all on 127.0.0.1):
   B+3  https and http; the router refuses every service request with an "ERROR" answer
   B+4  https and http; requests are read and never answered (a stalled server)
   B+5  PHP's built-in server itself (plain http, used by the front only)
+  B+6  https and http, but TLS with a certificate from a CA that nobody trusts
 
 Usage: harness.py --base-port B --state DIR --source ROOT [--lifetime SECONDS]
 Makes a throw-away CA and a server certificate for 127.0.0.1 in DIR (the CA key is deleted once
@@ -33,25 +34,29 @@ def log(text):
     print(f"harness: {text}", flush=True)
 
 
-def make_certificates(state):
-    """A CA and a server certificate, new for every run."""
+def make_certificates(state, prefix, ca_name):
+    """A CA and a server certificate for 127.0.0.1, new for every run: PREFIXca.der and
+    PREFIXserver.pem/.key in STATE. The CA's key is gone once the certificate is signed."""
     def run(*args):
         subprocess.run(["openssl", *args], check=True, cwd=state,
                        stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-    run("req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", "ca.key", "-out", "ca.pem",
-        "-days", "2", "-subj", f"/CN=Drivewake test CA {os.getpid()} {int(time.time())}",
+    run("req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", prefix + "ca.key", "-out", prefix + "ca.pem",
+        "-days", "2", "-subj", f"/CN={ca_name} {os.getpid()} {int(time.time())}",
         "-addext", "basicConstraints=critical,CA:TRUE",
         "-addext", "keyUsage=critical,keyCertSign,cRLSign")
-    run("req", "-newkey", "rsa:2048", "-nodes", "-keyout", "server.key", "-out", "server.csr",
+    run("req", "-newkey", "rsa:2048", "-nodes", "-keyout", prefix + "server.key", "-out", prefix + "server.csr",
         "-subj", "/CN=127.0.0.1")
     with open(os.path.join(state, "server.ext"), "w") as f:
         # Wine matches the host name only against DNS entries, so 127.0.0.1 is one as well.
         f.write("subjectAltName=IP:127.0.0.1,DNS:127.0.0.1,DNS:localhost\n"
                 "extendedKeyUsage=serverAuth\nbasicConstraints=CA:FALSE\n")
-    run("x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey", "ca.key",
-        "-CAcreateserial", "-out", "server.pem", "-days", "2", "-extfile", "server.ext")
-    run("x509", "-in", "ca.pem", "-outform", "DER", "-out", "ca.der")
-    os.remove(os.path.join(state, "ca.key"))
+    run("x509", "-req", "-in", prefix + "server.csr", "-CA", prefix + "ca.pem", "-CAkey", prefix + "ca.key",
+        "-CAcreateserial", "-out", prefix + "server.pem", "-days", "2", "-extfile", "server.ext")
+    run("x509", "-in", prefix + "ca.pem", "-outform", "DER", "-out", prefix + "ca.der")
+    os.remove(os.path.join(state, prefix + "ca.key"))
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    context.load_cert_chain(os.path.join(state, prefix + "server.pem"), os.path.join(state, prefix + "server.key"))
+    return context
 
 
 def read_request(conn):
@@ -180,12 +185,13 @@ def main():
     here = os.path.dirname(os.path.abspath(__file__))
     os.makedirs(os.path.join(state, "data"), exist_ok=True)
 
-    make_certificates(state)
-    tls_context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-    tls_context.load_cert_chain(os.path.join(state, "server.pem"), os.path.join(state, "server.key"))
+    # The first CA is the one the tests' Wine prefix trusts (testservice.sh adds ca.der); the
+    # second is trusted by nobody.
+    trusted = make_certificates(state, "", "Drivewake test CA")
+    untrusted = make_certificates(state, "untrusted-", "Drivewake untrusted CA")
 
     # Every port is taken before PHP starts, so that a clash shows at once.
-    listeners = {offset: bind(base + offset) for offset in (0, 1, 3, 4)}
+    listeners = {offset: bind(base + offset) for offset in (0, 1, 3, 4, 6)}
     refused = bind(base + 2, listen=False)
     php_port = base + 5
     env = dict(os.environ,
@@ -219,13 +225,15 @@ def main():
         finish()
 
     policies = {0: {"tls": True, "stall": False}, 1: {"tls": False, "stall": False},
-                3: {"tls": True, "stall": False}, 4: {"tls": True, "stall": True}}
+                3: {"tls": True, "stall": False}, 4: {"tls": True, "stall": True},
+                6: {"tls": True, "stall": False}}
     for offset, listener in listeners.items():
-        threading.Thread(target=accept_loop, args=(listener, policies[offset], tls_context, php_port),
+        context = untrusted if offset == 6 else trusted
+        threading.Thread(target=accept_loop, args=(listener, policies[offset], context, php_port),
                          daemon=True).start()
     with open(os.path.join(state, "ready"), "w") as f:
         f.write(f"{base}\n")
-    log(f"ready on 127.0.0.1:{base}..{base + 5}")
+    log(f"ready on 127.0.0.1:{base}..{base + 6}")
     deadline = time.monotonic() + args.lifetime
     while time.monotonic() < deadline and php.poll() is None:
         time.sleep(1)
