@@ -132,7 +132,7 @@ def serve_connection(conn, policy, tls_context, php_port):
             stall(conn)
         else:
             forward(conn, php_port)
-    except (OSError, ssl.SSLError):
+    except (OSError, ValueError):  # ssl.SSLError is an OSError; ValueError: a bad Content-Length
         pass
     finally:
         try:
