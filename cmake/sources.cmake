@@ -5,6 +5,7 @@ set(DW_PURE_SOURCES
   # base
   base/utf.cpp
   base/text.cpp
+  base/thread.cpp
   # ui
   ui/resample.cpp
   # about
@@ -24,6 +25,13 @@ set(DW_PURE_SOURCES
   # i18n
   i18n/langfile.cpp
   i18n/translationrules.cpp
+  # online
+  online/webform.cpp
+  online/scramble.cpp
+  online/checkerrors.cpp
+  online/osname.cpp
+  online/weblink.cpp
+  online/updatecheck.cpp
 )
 
 set(DW_WIN_SOURCES
@@ -31,6 +39,7 @@ set(DW_WIN_SOURCES
   base/winerror.cpp
   base/winstr.cpp
   base/files.cpp
+  base/registry.cpp
   # ui
   ui/app.cpp
   ui/form.cpp
@@ -56,6 +65,11 @@ set(DW_WIN_SOURCES
   # i18n
   i18n/language.cpp
   i18n/confirm.cpp
+  # online
+  online/postform.cpp
+  online/clientinfo.cpp
+  online/updatestore.cpp
+  online/check.cpp
   # app
   app/main.cpp
   app/drivelist.cpp

@@ -4,10 +4,12 @@
 #include <objbase.h>
 
 #include "app/main.h"
+#include "online/clientinfo.h"
 #include "ui/app.h"
 #include "ui/dpi.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+    dw::CaptureStartupLocale();  // the locale the update check reports, before anything changes it
     // Held for the life of the process; the system releases it when the process ends.
     HANDLE mutex = CreateMutexW(nullptr, TRUE, L"QUARVEL_Drivewake");
     if (!mutex || GetLastError() == ERROR_ALREADY_EXISTS) {

@@ -1,0 +1,209 @@
+#include "online/updatecheck.h"
+
+#include <cxxabi.h>
+
+#include <climits>
+#include <cstdlib>
+#include <exception>
+#include <memory>
+#include <typeinfo>
+#include <vector>
+
+#include "base/text.h"
+#include "online/checkerrors.h"
+#include "online/scramble.h"
+
+namespace dw {
+
+bool CheckStarted = false;
+std::atomic<bool> CheckFinished{false};
+bool ShowUpdatePopup = false;
+int ShowUpdateValue = 1;
+// Allocated once and never freed, like the error record.
+std::string& LatestVersion = *new std::string();
+std::string& DownloadURL = *new std::string();
+
+// ---- rules ----
+
+int StoredNumber(const std::optional<std::string>& text, int defaultValue) {
+    if (!text) return defaultValue;
+    const std::optional<long long> value = ParseDecimal(*text);
+    if (!value || *value < INT_MIN || *value > INT_MAX) return defaultValue;
+    return static_cast<int>(*value);
+}
+
+int NextHowMany(int storedHowMany, const std::string& previousVersion, const std::string& appVersion) {
+    int count = storedHowMany < 0 ? 0 : storedHowMany;
+    if (previousVersion != appVersion) count = 0;
+    return count == INT_MAX ? count : count + 1;
+}
+
+bool DayLimitReached(const std::string& storedDay, int dayCount, const std::string& today) {
+    return storedDay == today && dayCount >= kAnswersPerDay;
+}
+
+int NextDayCount(const std::string& storedDay, int dayCount, const std::string& today) {
+    if (storedDay != today) return 1;
+    return dayCount == INT_MAX ? dayCount : dayCount + 1;
+}
+
+namespace {
+
+bool IsRefusal(std::string_view answer) { return answer.starts_with("ERROR"); }
+
+// The result of line 4; empty when the answer has fewer lines or the line has no result tags.
+std::string AnswerResult(const std::vector<std::string>& lines) {
+    return lines.size() >= 4 ? GetTagValue(lines[3], "result") : std::string();
+}
+
+bool IsValidResult(const std::string& result) { return result == "0" || result == "1"; }
+
+}  // namespace
+
+bool IsAcceptableAnswer(std::string_view answer) {
+    return !IsRefusal(answer) && IsValidResult(AnswerResult(SplitAnswerLines(answer)));
+}
+
+bool IsNumericVersion(std::string_view version) {
+    std::string digits;
+    for (char c : version)
+        if (c != '.') digits += c;
+    std::string_view text = digits;
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) text.remove_prefix(1);
+    if (text.empty()) return false;
+    for (char c : text)
+        if (c < '0' || c > '9') return false;
+    const std::optional<long long> value = ParseDecimal(digits);
+    return value && *value >= INT_MIN && *value <= INT_MAX;
+}
+
+bool WantsPopup(const std::string& latestVersion, const std::string& appVersion, int showUpdateValue, int dayCount) {
+    return latestVersion != appVersion && IsNumericVersion(latestVersion) && showUpdateValue == 1 &&
+           dayCount < kAnswersPerDay;
+}
+
+// ---- the check ----
+
+namespace {
+
+// The class name of a failure, readable ("dw::WebRequestError").
+std::string ClassNameOf(const std::exception& e) {
+    const char* mangled = typeid(e).name();
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> readable(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+    return status == 0 && readable ? readable.get() : mangled;
+}
+
+// A store that could not be opened: every value reads as its default, writes are dropped.
+StoreAccess UnopenedStore() {
+    return {[](const std::string&) { return std::optional<std::string>(); }, [](const std::string&, const std::string&) {}};
+}
+
+// Steps 9 to 15; returns early where the check stops without a request.
+void AskService(const CheckEnvironment& env, const StoreAccess& store, const std::string& storedDay, int dayCount,
+                int howMany, const std::string& machineGuid) {
+    if (ShowUpdateValue == 0) return;
+    const std::string today = env.today();
+    if (DayLimitReached(storedDay, dayCount, today)) return;
+
+    FormFields fields = {"cmd=check", "appname=" + env.appFullName, "version=" + env.appVersion,
+                         "os=" + env.osDescription()};
+    try {
+        fields.push_back("local=" + env.localeCode());
+    } catch (const std::exception&) {
+        AddCheckError("Error: LocaleName2 problem!");
+    }
+    fields.push_back("guid=" + machineGuid);
+    fields.push_back("howmany=" + std::to_string(howMany));
+
+    const ServiceReply reply = PostToService(env.post, env.host, kCheckPath, fields, kCheckTimeoutMs);
+    if (reply.httpsFailure) AddCheckError("HTTPS Response:\r" + *reply.httpsFailure);
+    if (reply.httpsFailure && reply.body) ClearCheckErrors();  // the fall-back answered
+    if (reply.httpFailure) AddCheckError("HTTP Response:\r" + *reply.httpFailure);
+    const std::string answer = reply.body.value_or(std::string());
+
+    if (IsRefusal(answer)) AddCheckError("INVALIDSERVERRESPONSE");
+    const std::vector<std::string> lines = SplitAnswerLines(answer);
+    if (!CheckFailed && !IsValidResult(AnswerResult(lines))) AddCheckError("INVALIDSERVERRESPONSE");
+    if (CheckFailed) return;
+
+    // Accepted. Each step below guards its own failures, which skip only that step.
+    const int newDayCount = NextDayCount(storedDay, dayCount, today);
+    try {
+        store.write(storevalue::LastUpdateCheck, today);
+        store.write(storevalue::LastUpdateCheckCount, std::to_string(newDayCount));
+    } catch (const std::exception&) {
+    }
+    try {
+        LatestVersion = GetTagValue(lines[0], "version");
+        store.write(storevalue::CurrentVersion, LatestVersion);
+    } catch (const std::exception&) {
+    }
+    try {
+        DownloadURL = GetTagValue(lines[1], "url");
+        store.write(storevalue::CurrentURL, ScrambleText(DownloadURL, kCheckSeed));
+    } catch (const std::exception&) {
+    }
+    if (WantsPopup(LatestVersion, env.appVersion, ShowUpdateValue, newDayCount)) ShowUpdatePopup = true;
+}
+
+void RunCheck(const CheckEnvironment& env) {
+    ClearCheckErrors();
+    ShowUpdatePopup = false;
+    ShowUpdateValue = 1;
+    LatestVersion.clear();
+    DownloadURL.clear();
+
+    std::string machineGuid;
+    try {
+        machineGuid = env.machineGuid();
+    } catch (const std::exception&) {
+        AddCheckError("Error: GUID generate problem!");
+    }
+
+    StoreAccess store;
+    try {
+        store = env.openStore();
+    } catch (const std::exception&) {
+        AddCheckError("Error: Registry open problem!");
+        store = UnopenedStore();
+    }
+    // Writes before the request: a failure is ignored.
+    auto put = [&store](const char* name, const std::string& value) {
+        try {
+            store.write(name, value);
+        } catch (const std::exception&) {
+        }
+    };
+
+    const std::string storedDay = store.read(storevalue::LastUpdateCheck).value_or(std::string());
+    const int dayCount = StoredNumber(store.read(storevalue::LastUpdateCheckCount), 0);
+    const std::string previousVersion = store.read(storevalue::InstalledVersion).value_or(std::string());
+
+    const int howMany = NextHowMany(StoredNumber(store.read(storevalue::HowMany), 0), previousVersion, env.appVersion);
+    put(storevalue::HowMany, std::to_string(howMany));
+    put(storevalue::InstalledVersion, env.appVersion);
+
+    const std::string storedUrl = store.read(storevalue::CurrentURL).value_or(std::string());
+    if (!storedUrl.empty()) DownloadURL = UnscrambleText(storedUrl, kCheckSeed);
+    ShowUpdateValue = StoredNumber(store.read(storevalue::ShowUpdate), 1);
+
+    try {
+        AskService(env, store, storedDay, dayCount, howMany, machineGuid);
+    } catch (const std::exception& e) {
+        AddCheckError(ClassNameOf(e) + " Error:\r" + e.what());
+    }
+}
+
+}  // namespace
+
+void CheckForUpdate(const CheckEnvironment& env) {
+    try {
+        RunCheck(env);
+    } catch (...) {
+        // Whatever happened, the main window gets its hand-off.
+    }
+    CheckFinished.store(true, std::memory_order_release);
+}
+
+}  // namespace dw

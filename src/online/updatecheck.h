@@ -1,0 +1,98 @@
+// The background update check: its rules, its step-by-step body CheckForUpdate, and the values
+// through which it hands its outcome to the main window and the popup. The body reaches the
+// system only through CheckEnvironment, so it runs natively in tests. Pure.
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "online/webform.h"
+
+namespace dw {
+
+// ---- hand-off values (process-wide) ----
+// Written only by the check, before it sets CheckFinished (release); the GUI reads them only after
+// it has seen CheckFinished true (acquire). The strings are never destroyed.
+extern bool CheckStarted;                  // the GUI's own: the check of this run has been started
+extern std::atomic<bool> CheckFinished;    // the check is over; the values below may be read
+extern bool ShowUpdatePopup;               // the update popup is to be opened
+extern int ShowUpdateValue;                // ShowUpdate as the check read it (1 until then)
+extern std::string& LatestVersion;         // the version named by the accepted answer
+extern std::string& DownloadURL;           // the download address (stored or just answered)
+
+// ---- the request ----
+inline constexpr const char* kCheckPath = "/php/check2.php";
+inline constexpr int kCheckTimeoutMs = 10000;
+// Accepted answers per calendar day; the popup opens for the ones before the last.
+inline constexpr int kAnswersPerDay = 5;
+
+// Value names of UpdateStore (REG_SZ values in its sub-key "Settings").
+namespace storevalue {
+inline constexpr const char* LastUpdateCheck = "LastUpdateCheck";
+inline constexpr const char* LastUpdateCheckCount = "LastUpdateCheckCount";
+inline constexpr const char* InstalledVersion = "InstalledVersion";
+inline constexpr const char* HowMany = "HowMany";
+inline constexpr const char* CurrentVersion = "CurrentVersion";
+inline constexpr const char* CurrentURL = "CurrentURL";
+inline constexpr const char* ShowUpdate = "ShowUpdate";
+}  // namespace storevalue
+
+// ---- rules ----
+
+// A stored number: decimal text in the signed 32-bit range (blanks around it allowed); anything
+// else, or no value, gives the default.
+int StoredNumber(const std::optional<std::string>& text, int defaultValue);
+
+// The start count of this run: the stored count (negative counts as 0; restarted at 0 when the
+// previous run had another version) plus one.
+int NextHowMany(int storedHowMany, const std::string& previousVersion, const std::string& appVersion);
+
+// True when today already had its accepted answers, so this start sends nothing.
+bool DayLimitReached(const std::string& storedDay, int dayCount, const std::string& today);
+
+// The day count after one more accepted answer.
+int NextDayCount(const std::string& storedDay, int dayCount, const std::string& today);
+
+// True when the answer is used: it does not begin with "ERROR", and its line 4 holds a result of
+// "0" or "1".
+bool IsAcceptableAnswer(std::string_view answer);
+
+// A version whose text without its dots is a decimal number in the signed 32-bit range
+// ("5.2" is 52; "5.2 beta", "" and twelve digits are not).
+bool IsNumericVersion(std::string_view version);
+
+// Whether an accepted answer opens the popup: another version than the running one, numeric,
+// notifications exactly 1, and the day count (after this answer) below the daily limit.
+bool WantsPopup(const std::string& latestVersion, const std::string& appVersion, int showUpdateValue, int dayCount);
+
+// ---- the check ----
+
+// Access to UpdateStore. read gives nullopt for a missing value or one that is not a string;
+// write may raise.
+struct StoreAccess {
+    std::function<std::optional<std::string>(const std::string& name)> read;
+    std::function<void(const std::string& name, const std::string& value)> write;
+};
+
+// Everything the check takes from outside. Any callable may raise; the check records that.
+struct CheckEnvironment {
+    std::string appFullName;                    // AppFullName
+    std::string appVersion;                     // AppVersion
+    std::string host;                           // ServiceHost
+    std::function<std::string()> machineGuid;   // GetMachineGuid
+    std::function<StoreAccess()> openStore;     // opens UpdateStore, creating it when missing
+    std::function<std::string()> today;         // today's day text (the user's short date)
+    std::function<std::string()> localeCode;    // GetLocaleCode
+    std::function<std::string()> osDescription; // OSDescription
+    PostFunction post;                          // PostForm
+};
+
+// One check, start to end: reads and writes the store, sends at most one request (https, then
+// http once more), judges the answer, sets the hand-off values and, as its very last action,
+// CheckFinished (release). Never raises.
+void CheckForUpdate(const CheckEnvironment& env);
+
+}  // namespace dw

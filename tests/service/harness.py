@@ -1,0 +1,246 @@
+#!/usr/bin/env python3
+"""The test web service: PHP's built-in server with the shipped service and a test router behind
+a small front on loopback that terminates TLS and plays the network's failures.
+
+Ports, counted from the base port B (all on 127.0.0.1):
+  B    https and http on the same port (the first byte 0x16 starts a TLS handshake)
+  B+1  http only: TLS connections are closed at once
+  B+2  nothing: the port is bound but not listening, so connections are refused
+  B+3  https and http; the router refuses every service request with an "ERROR" answer
+  B+4  https and http; requests are read and never answered (a stalled server)
+  B+5  PHP's built-in server itself (plain http, used by the front only)
+  B+6  https and http, but TLS with a certificate from a CA that nobody trusts
+
+Usage: harness.py --base-port B --state DIR --source ROOT [--lifetime SECONDS]
+Makes a throw-away CA and a server certificate for 127.0.0.1 in DIR (the CA key is deleted once
+the certificate is signed), writes DIR/ca.der, then DIR/ready when every port
+answers. Ends on SIGTERM or after --lifetime seconds, and takes PHP's server with it.
+"""
+import argparse
+import os
+import signal
+import socket
+import ssl
+import subprocess
+import sys
+import threading
+import time
+
+STALL_SECONDS = 60  # how long a stalled connection is held at most
+IDLE_SECONDS = 30   # a connection that sends nothing for this long is closed
+
+
+def log(text):
+    print(f"harness: {text}", flush=True)
+
+
+def make_certificates(state, prefix, ca_name):
+    """A CA and a server certificate for 127.0.0.1, new for every run: PREFIXca.der and
+    PREFIXserver.pem/.key in STATE. The CA's key is gone once the certificate is signed."""
+    def run(*args):
+        subprocess.run(["openssl", *args], check=True, cwd=state,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    run("req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", prefix + "ca.key", "-out", prefix + "ca.pem",
+        "-days", "2", "-subj", f"/CN={ca_name} {os.getpid()} {int(time.time())}",
+        "-addext", "basicConstraints=critical,CA:TRUE",
+        "-addext", "keyUsage=critical,keyCertSign,cRLSign")
+    run("req", "-newkey", "rsa:2048", "-nodes", "-keyout", prefix + "server.key", "-out", prefix + "server.csr",
+        "-subj", "/CN=127.0.0.1")
+    with open(os.path.join(state, "server.ext"), "w") as f:
+        # Wine matches the host name only against DNS entries, so 127.0.0.1 is one as well.
+        f.write("subjectAltName=IP:127.0.0.1,DNS:127.0.0.1,DNS:localhost\n"
+                "extendedKeyUsage=serverAuth\nbasicConstraints=CA:FALSE\n")
+    run("x509", "-req", "-in", prefix + "server.csr", "-CA", prefix + "ca.pem", "-CAkey", prefix + "ca.key",
+        "-CAcreateserial", "-out", prefix + "server.pem", "-days", "2", "-extfile", "server.ext")
+    run("x509", "-in", prefix + "ca.pem", "-outform", "DER", "-out", prefix + "ca.der")
+    os.remove(os.path.join(state, prefix + "ca.key"))
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    context.load_cert_chain(os.path.join(state, prefix + "server.pem"), os.path.join(state, prefix + "server.key"))
+    return context
+
+
+def read_request(conn):
+    """One HTTP request: its head and a body of Content-Length bytes (the program never sends
+    chunked bodies)."""
+    data = b""
+    while b"\r\n\r\n" not in data:
+        chunk = conn.recv(65536)
+        if not chunk or len(data) > 1 << 20:
+            return data
+        data += chunk
+    head, _, body = data.partition(b"\r\n\r\n")
+    length = 0
+    for line in head.split(b"\r\n")[1:]:
+        name, _, value = line.partition(b":")
+        if name.strip().lower() == b"content-length":
+            length = int(value.strip() or b"0")
+    while len(body) < length:
+        chunk = conn.recv(65536)
+        if not chunk:
+            break
+        body += chunk
+    return head + b"\r\n\r\n" + body
+
+
+def forward(client, php_port):
+    """Request in, answer out, one after the other: PHP's server closes every connection after
+    its answer, and a TLS connection is never read and written from two threads at once."""
+    request = read_request(client)
+    if not request:
+        return
+    with socket.create_connection(("127.0.0.1", php_port), timeout=STALL_SECONDS) as backend:
+        backend.sendall(request)
+        while True:
+            data = backend.recv(65536)
+            if not data:
+                break
+            client.sendall(data)
+    if isinstance(client, ssl.SSLSocket):
+        # close_notify, so that the end of the answer is not taken for a cut connection.
+        client.settimeout(1)
+        try:
+            client.unwrap()
+        except (OSError, ssl.SSLError):
+            pass
+
+
+def stall(client):
+    """Read whatever comes and never answer, until the client gives up."""
+    client.settimeout(1)
+    deadline = time.monotonic() + STALL_SECONDS
+    while time.monotonic() < deadline:
+        try:
+            if not client.recv(65536):
+                return
+        except socket.timeout:
+            continue
+        except OSError:
+            return
+
+
+def serve_connection(conn, policy, tls_context, php_port):
+    try:
+        conn.settimeout(IDLE_SECONDS)
+        first = conn.recv(1, socket.MSG_PEEK)
+        if not first:
+            return
+        if first[0] == 0x16:
+            if not policy["tls"]:
+                return  # closed without a word: the TLS handshake fails
+            conn = tls_context.wrap_socket(conn, server_side=True)
+        if policy["stall"]:
+            stall(conn)
+        else:
+            forward(conn, php_port)
+    except (OSError, ValueError):  # ssl.SSLError is an OSError; ValueError: a bad Content-Length
+        pass
+    finally:
+        try:
+            conn.close()
+        except OSError:
+            pass
+
+
+def accept_loop(listener, policy, tls_context, php_port):
+    while True:
+        try:
+            conn, _ = listener.accept()
+        except OSError:
+            return
+        threading.Thread(target=serve_connection, args=(conn, policy, tls_context, php_port),
+                         daemon=True).start()
+
+
+def bind(port, listen=True):
+    s = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+    try:
+        s.bind(("127.0.0.1", port))
+    except OSError as e:
+        sys.exit(f"harness: port {port} is in use ({e}); configure another DW_TEST_SERVICE_PORT")
+    if listen:
+        s.listen(64)
+    return s
+
+
+def wait_for_port(port, seconds):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        try:
+            socket.create_connection(("127.0.0.1", port), timeout=1).close()
+            return True
+        except OSError:
+            time.sleep(0.1)
+    return False
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--base-port", type=int, required=True)
+    parser.add_argument("--state", required=True)
+    parser.add_argument("--source", required=True)
+    parser.add_argument("--lifetime", type=int, default=6000)
+    args = parser.parse_args()
+    base, state = args.base_port, os.path.abspath(args.state)
+    here = os.path.dirname(os.path.abspath(__file__))
+    os.makedirs(os.path.join(state, "data"), exist_ok=True)
+
+    # The first CA is the one the tests' Wine prefix trusts (testservice.sh adds ca.der); the
+    # second is trusted by nobody.
+    trusted = make_certificates(state, "", "Drivewake test CA")
+    untrusted = make_certificates(state, "untrusted-", "Drivewake untrusted CA")
+
+    # Every port is taken before PHP starts, so that a clash shows at once.
+    listeners = {offset: bind(base + offset) for offset in (0, 1, 3, 4, 6)}
+    refused = bind(base + 2, listen=False)
+    php_port = base + 5
+    env = dict(os.environ,
+               DRIVEWAKE_SERVICE_CONFIG=os.path.join(here, "config.php"),
+               DRIVEWAKE_DATA_DIR=os.path.join(state, "data"),
+               DW_TEST_BASE_PORT=str(base),
+               DW_TEST_STATE=state,
+               PHP_CLI_SERVER_WORKERS="4")
+    php_log = open(os.path.join(state, "php.log"), "ab")
+    php = subprocess.Popen(["php", "-S", f"127.0.0.1:{php_port}", "-t", os.path.join(args.source, "service"),
+                            os.path.join(here, "router.php")],
+                           env=env, stdin=subprocess.DEVNULL, stdout=php_log, stderr=subprocess.STDOUT,
+                           start_new_session=True)
+
+    def finish(*_):
+        try:
+            os.killpg(php.pid, signal.SIGTERM)
+        except OSError:
+            pass
+        try:
+            php.wait(5)
+        except subprocess.TimeoutExpired:
+            os.killpg(php.pid, signal.SIGKILL)
+        log("stopped")
+        os._exit(0)
+
+    signal.signal(signal.SIGTERM, finish)
+    signal.signal(signal.SIGINT, finish)
+    if not wait_for_port(php_port, 20):
+        log(f"PHP's server did not start on {php_port} (see php.log)")
+        finish()
+
+    policies = {0: {"tls": True, "stall": False}, 1: {"tls": False, "stall": False},
+                3: {"tls": True, "stall": False}, 4: {"tls": True, "stall": True},
+                6: {"tls": True, "stall": False}}
+    for offset, listener in listeners.items():
+        context = untrusted if offset == 6 else trusted
+        threading.Thread(target=accept_loop, args=(listener, policies[offset], context, php_port),
+                         daemon=True).start()
+    with open(os.path.join(state, "ready"), "w") as f:
+        f.write(f"{base}\n")
+    log(f"ready on 127.0.0.1:{base}..{base + 6}")
+    deadline = time.monotonic() + args.lifetime
+    while time.monotonic() < deadline and php.poll() is None:
+        time.sleep(1)
+    log("PHP's server ended" if php.poll() is not None else "lifetime over")
+    refused.close()
+    finish()
+
+
+if __name__ == "__main__":
+    main()
