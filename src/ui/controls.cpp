@@ -228,6 +228,9 @@ LRESULT SelfPainted::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
         EndPaint(hwnd_, &ps);
         return 0;
     }
+    case WM_PRINTCLIENT:  // AnimateWindow draws the window through WM_PRINT
+        Paint(reinterpret_cast<HDC>(wp));
+        return 0;
     case WM_ERASEBKGND:
         return 1;
     case WM_SETFOCUS:
@@ -576,7 +579,14 @@ void Button::SetIcon(HICON icon) {
 
 void Button::SetImage(HBITMAP bitmap, bool right) {
     image_ = bitmap;
-    imageRight_ = right;
+    imageAlign_ = right ? BUTTON_IMAGELIST_ALIGN_RIGHT : BUTTON_IMAGELIST_ALIGN_LEFT;
+    icon_ = nullptr;
+    ApplyPicture();
+}
+
+void Button::SetCentredImage(HBITMAP bitmap) {
+    image_ = bitmap;
+    imageAlign_ = BUTTON_IMAGELIST_ALIGN_CENTER;
     icon_ = nullptr;
     ApplyPicture();
 }
@@ -599,8 +609,8 @@ void Button::ApplyPicture() {
     imageList_ = ImageList_Create(bm.bmWidth, std::abs(bm.bmHeight), ILC_COLOR32, 1, 0);
     ImageList_Add(imageList_, image_, nullptr);
     bil.himl = imageList_;
-    bil.margin = RECT{owner_.Scale(4), 0, owner_.Scale(4), 0};
-    bil.uAlign = imageRight_ ? BUTTON_IMAGELIST_ALIGN_RIGHT : BUTTON_IMAGELIST_ALIGN_LEFT;
+    if (imageAlign_ != BUTTON_IMAGELIST_ALIGN_CENTER) bil.margin = RECT{owner_.Scale(4), 0, owner_.Scale(4), 0};
+    bil.uAlign = imageAlign_;
     SendMessageW(hwnd_, BCM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(&bil));
 }
 

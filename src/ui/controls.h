@@ -245,9 +245,10 @@ public:
     Button(Form& owner, int id, DWORD style = 0, Control* parent = nullptr);
     std::function<void()> OnClick;
     // A picture beside the caption (not owned; nullptr removes it): an icon on the left, or an
-    // image list's picture on the left or right.
+    // image list's picture on the left or right, or centred on a button without a caption.
     void SetIcon(HICON icon);
     void SetImage(HBITMAP bitmap, bool right);
+    void SetCentredImage(HBITMAP bitmap);
     void Click() {
         if (OnClick) OnClick();
     }
@@ -260,7 +261,7 @@ private:
     void ApplyPicture();
     HICON icon_ = nullptr;
     HBITMAP image_ = nullptr;
-    bool imageRight_ = false;
+    UINT imageAlign_ = BUTTON_IMAGELIST_ALIGN_LEFT;
     HIMAGELIST imageList_ = nullptr;
 };
 
