@@ -70,6 +70,7 @@ set(DW_WIN_SOURCES
   online/clientinfo.cpp
   online/updatestore.cpp
   online/check.cpp
+  online/newversion.cpp
   # app
   app/main.cpp
   app/drivelist.cpp
