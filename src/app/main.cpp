@@ -18,6 +18,10 @@
 #include "base/winerror.h"
 #include "base/winstr.h"
 #include "i18n/language.h"
+#include "online/check.h"
+#include "online/newversion.h"
+#include "online/updatecheck.h"
+#include "online/updatestore.h"
 #include "ui/app.h"
 #include "ui/dpi.h"
 #include "ui/images.h"
@@ -77,6 +81,7 @@ TAppForm::TAppForm()
       Timer1(*this, kIntervalDefault * 1000, false),
       TimerRefreshDrives(*this, 1000, false),  // armed by start-up when Auto-Refresh is on
       TimerParam(*this, 100, false),
+      TimerChecker(*this, 1000, true),
       MainMenu1(false),
       File1(true),
       Exit2(*this, ids::Exit2, "Exit"),
@@ -134,6 +139,7 @@ TAppForm::TAppForm()
     Timer1.OnTimer = [this] { Timer1Timer(); };
     TimerRefreshDrives.OnTimer = [this] { TimerRefreshDrivesTimer(); };
     TimerParam.OnTimer = [this] { TimerParamTimer(); };
+    TimerChecker.OnTimer = [this] { TimerCheckerTimer(); };
 
     TrayIcon1.SetPopupMenu(&PopupMenu1);
     TrayIcon1.OnClick = [this] { TrayIcon1Click(); };
@@ -193,6 +199,7 @@ void TAppForm::BuildMenus() {
     // Handlers.
     Exit2.OnClick = [this] { Exit2Click(); };
     Help3.OnClick = [this] { Help3Click(); };
+    UpdateNotifications1.OnClick = [this] { UpdateNotifications1Click(); };
     Language2.OnClick = [this] { Language2Click(); };
     SendFeedback2.OnClick = [this] { SendFeedback2Click(); };
     About2.OnClick = [this] { About2Click(); };
@@ -463,6 +470,32 @@ void TAppForm::TrayIcon1Click() { ShowWindow1.Click(); }
 void TAppForm::ApplicationEvents1Minimize() {
     if (goingToTray_) return;
     if (MinimizetoSystemTray1.Checked()) SistemTepsisineKucult();
+}
+
+// ---- update check ----
+
+void TAppForm::TimerCheckerTimer() {
+    if (!CheckStarted) {
+        CheckStarted = true;
+        StartUpdateCheck();
+        return;
+    }
+    // The worker wrote the hand-off values before it set the flag.
+    if (!CheckFinished.load(std::memory_order_acquire)) return;
+    TimerChecker.SetEnabled(false);
+    UpdateNotifications1.SetEnabled(true);
+    if (ShowUpdateValue == 0) UpdateNotifications1.SetChecked(false);
+    if (ShowUpdatePopup && !NewVer) {
+        // Created once and never destroyed: it lives, hidden once closed, until the program ends.
+        NewVer = new TNewVer(Handle());
+        NewVer->Create();
+    }
+}
+
+void TAppForm::UpdateNotifications1Click() {
+    // Takes effect from the next run; this run's check is over (the item is enabled only after it).
+    UpdateNotifications1.SetChecked(!UpdateNotifications1.Checked());
+    StoreShowUpdate(UpdateNotifications1.Checked() ? 1 : 0);
 }
 
 // ---- help, dialogs and exit ----

@@ -54,6 +54,10 @@ public:
     void ApplicationEvents1Minimize();
     void TimerParamTimer();
 
+    // Update check.
+    void TimerCheckerTimer();
+    void UpdateNotifications1Click();
+
     // Help, dialogs, exit.
     void Help1Click();
     void Help3Click();
@@ -96,6 +100,7 @@ public:
     ui::Timer Timer1;
     ui::Timer TimerRefreshDrives;
     ui::Timer TimerParam;
+    ui::Timer TimerChecker;
 
     // Main menu.
     ui::Menu MainMenu1;
