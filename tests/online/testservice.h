@@ -81,6 +81,16 @@ inline Received LastServiceRequest() {
     }
 }
 
+// Also forgets the count below and an answer set with SetServiceAnswer.
 inline void ForgetServiceRequests() { PostForm(Address("http", Port::Both, "/test/forget"), {}, 5000); }
+
+// How many requests to the service's own paths arrived since ForgetServiceRequests().
+inline int ServiceRequestCount() { return std::stoi(PostForm(Address("http", Port::Both, "/test/count"), {}, 5000)); }
+
+// From now on the update check answers with this version and download address (until
+// ForgetServiceRequests()).
+inline void SetServiceAnswer(const std::string& version, const std::string& url) {
+    PostForm(Address("http", Port::Both, "/test/answer"), {"version=" + version, "url=" + url}, 5000);
+}
 
 }  // namespace dw::test

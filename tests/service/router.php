@@ -7,7 +7,9 @@
 //   /test/charset/NAME     a fixed text in charset NAME, declared in Content-Type
 //                          (NAME "none": UTF-8 without a declaration; "bom": UTF-8 with a BOM)
 //   /test/last             the record of the last service request (404 when there is none)
-//   /test/forget           forgets that record
+//   /test/count            how many service requests arrived since the last /test/forget
+//   /test/answer           POST version=V&url=U: the check answers with these from now on
+//   /test/forget           forgets the record and the count, and the answer set by /test/answer
 //   /test/feedback         the last stored feedback row as "field" lines (404 when there is none)
 // A record is text: "method M", "path P", one "header name: value" line per request header (names
 // in lower case, in the order received), one "field HEXNAME HEXVALUE" line per form field in the
@@ -63,7 +65,15 @@ if (str_starts_with($path, '/test/')) {
         }
     } elseif ($path === '/test/forget') {
         @unlink($state . '/last-request.txt');
+        @unlink($state . '/request-count.txt');
+        @unlink($state . '/answer.json');
         answer(200, "forgotten\n");
+    } elseif ($path === '/test/count') {
+        answer(200, (string)(int)@file_get_contents($state . '/request-count.txt') . "\n");
+    } elseif ($path === '/test/answer') {
+        $answer = ['latest_version' => (string)($_POST['version'] ?? ''), 'download_url' => (string)($_POST['url'] ?? '')];
+        file_put_contents($state . '/answer.json', json_encode($answer), LOCK_EX);
+        answer(200, "answer set\n");
     } elseif ($path === '/test/feedback') {
         $file = getenv('DRIVEWAKE_DATA_DIR') . '/feedback.sqlite';
         $row = false;
@@ -91,6 +101,8 @@ if (str_starts_with($path, '/test/')) {
 }
 
 file_put_contents($state . '/last-request.txt', record(), LOCK_EX);
+// One request at a time reaches this point in the tests, so a plain read and write will do.
+file_put_contents($state . '/request-count.txt', (string)((int)@file_get_contents($state . '/request-count.txt') + 1), LOCK_EX);
 if ($variant === 3) {
     answer(200, "ERROR: the test service refuses every request on this port\r\n");
     return true;

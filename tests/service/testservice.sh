@@ -58,7 +58,7 @@ done
 command -v python3 >/dev/null || [[ -x /usr/bin/python3 ]] || { say "python3 is missing: run scripts/setup.sh"; exit 1; }
 mkdir -p "$state"
 stop
-rm -f "$state/last-request.txt" "$state/ca.der"
+rm -f "$state/last-request.txt" "$state/request-count.txt" "$state/answer.json" "$state/ca.der"
 # A session of its own, and nothing of ours held open: CTest waits for the output of a test
 # until every process that holds it is gone.
 # The system's Python where there is one: a version manager's shim can take a second to start.
