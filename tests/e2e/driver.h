@@ -119,6 +119,9 @@ public:
         std::optional<std::string> settingsIni;  // written to settings.ini (bytes) before start
         Environment environment;                  // e.g. {L"LC_ALL", L"de_DE.UTF-8"}: Wine reads it
         std::wstring folderPrefix = L"dw-e2e-";   // start of the folder's name (may hold blanks)
+        // A copy of the program in a folder of the build, e.g. L"loopback" (it talks to the test
+        // web service); empty: the build's own dvwake.exe.
+        std::wstring buildCopy;
         Wait wait = Wait::Shown;
         DWORD windowTimeoutMs = kWindowTimeoutMs;
     };
