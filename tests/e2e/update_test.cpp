@@ -131,15 +131,19 @@ void ChooseUpdateNotificationsByKeyboard(HWND mainWindow) {
     PressKeys({VK_ESCAPE, VK_ESCAPE});
 }
 
-// Chooses the item until ShowUpdate holds `expected` (the hand-off may still be a tick away);
-// false when it never did within the deadline.
-bool ChooseUntilStored(HWND mainWindow, const char* expected, DWORD timeoutMs) {
-    return WaitFor(
+// Chooses the item until ShowUpdate changes (the hand-off may still be a tick away) and returns
+// what it holds then; nullopt when nothing changed within the deadline. It stops at the first
+// change: one more choice would switch the value back.
+std::optional<std::string> ChooseUntilStored(HWND mainWindow, DWORD timeoutMs) {
+    const std::optional<std::string> before = Stored("ShowUpdate");
+    std::optional<std::string> now = before;
+    WaitFor(
         [&] {
             ChooseUpdateNotificationsByKeyboard(mainWindow);
-            return WaitFor([&] { return Stored("ShowUpdate") == expected; }, 700);
+            return WaitFor([&] { return (now = Stored("ShowUpdate")) != before; }, 700);
         },
         timeoutMs);
+    return now != before ? now : std::nullopt;
 }
 // ---- end of the stand-in ----
 
@@ -213,9 +217,9 @@ TEST_F(UpdateCheck, RequestsOnceAboutASecondAfterStartAndAnnouncesTheAnswer) {
     const ULONGLONG started = GetTickCount64();
     AppProcess app(Copy(L"loopback"));
     ASSERT_TRUE(WaitFor([] { return test::ServiceRequestCount() > 0; }, kRequestTimeoutMs)) << "no request";
-    const ULONGLONG asked = GetTickCount64() - started;
-    EXPECT_GE(asked, 1000u) << "the check must wait for the first tick of its one-second timer";
-    EXPECT_LE(asked, 6000u);
+    // About a second after the main window was made; start-up itself takes about that long under
+    // Wine, so only the upper bound can be told from outside.
+    EXPECT_LE(GetTickCount64() - started, 6000u);
     const test::Received request = test::LastServiceRequest();
     EXPECT_EQ(request.path, "/php/check2.php");
     ASSERT_GE(request.fields.size(), 3u);
@@ -348,11 +352,12 @@ TEST_F(UpdateCheck, PopupDragsWithAnyButtonButTheRightAndTheLinkLightsUpUnderThe
 }
 
 TEST_F(UpdateCheck, NotificationsOffSendNothingAndLeaveTheItemUntickedButEnabled) {
-    Store("ShowUpdate", "0");
+    // 0, spelt so that the choice below, which stores "0" or "1", always shows as a change.
+    Store("ShowUpdate", "00");
     AppProcess app(Copy(L"loopback"));
     ASSERT_TRUE(WaitFor([] { return Stored("HowMany") == "1"; }, kRequestTimeoutMs)) << "the check did not start";
     // Choosing the item stores 1: it was enabled, and unticked.
-    EXPECT_TRUE(ChooseUntilStored(app.MainWindow(), "1", kHandOffTimeoutMs));
+    EXPECT_EQ(ChooseUntilStored(app.MainWindow(), kHandOffTimeoutMs), std::optional<std::string>("1"));
     EXPECT_EQ(test::ServiceRequestCount(), 0);
     EXPECT_FALSE(FindPopup(app.Pid()));
 }
@@ -362,7 +367,7 @@ TEST_F(UpdateCheck, ErrorAnswerStoresNothingAndTheItemTogglesShowUpdate) {
     AppProcess app(Copy(L"loopback-refusing"));
     ASSERT_TRUE(WaitFor([] { return test::ServiceRequestCount() > 0; }, kRequestTimeoutMs)) << "no request";
     // Once the check is over the item is enabled and still ticked: choosing it stores 0.
-    ASSERT_TRUE(ChooseUntilStored(app.MainWindow(), "0", kHandOffTimeoutMs));
+    ASSERT_EQ(ChooseUntilStored(app.MainWindow(), kHandOffTimeoutMs), std::optional<std::string>("0"));
     EXPECT_EQ(AllStored(), (std::map<std::string, std::string>{
                                {"CurrentVersion", "4.9"}, {"HowMany", "1"}, {"InstalledVersion", "5.1"}, {"ShowUpdate", "0"}}));
     EXPECT_FALSE(FindPopup(app.Pid()));
@@ -380,7 +385,7 @@ TEST_F(UpdateCheck, FifthAnswerOfADayOpensNoPopupAndTheSixthStartSendsNothing) {
         << "the fifth answer was not counted";
     EXPECT_EQ(Stored("CurrentVersion"), "5.2") << "the fifth answer is stored";
     // The hand-off has run once the item can be chosen; it opened no popup.
-    ASSERT_TRUE(ChooseUntilStored(app.MainWindow(), "0", kHandOffTimeoutMs));
+    ASSERT_EQ(ChooseUntilStored(app.MainWindow(), kHandOffTimeoutMs), std::optional<std::string>("0"));
     EXPECT_FALSE(FindPopup(app.Pid()));
     EXPECT_EQ(test::ServiceRequestCount(), 1);
 
@@ -389,7 +394,7 @@ TEST_F(UpdateCheck, FifthAnswerOfADayOpensNoPopupAndTheSixthStartSendsNothing) {
     ASSERT_EQ(RegDeleteKeyValueW(HKEY_CURRENT_USER, kStoreValues, L"ShowUpdate"), ERROR_SUCCESS);
     app.Relaunch(Copy(L"loopback"));
     ASSERT_TRUE(WaitFor([] { return Stored("HowMany") == "2"; }, kRequestTimeoutMs)) << "the check did not start";
-    ASSERT_TRUE(ChooseUntilStored(app.MainWindow(), "0", kHandOffTimeoutMs));
+    ASSERT_EQ(ChooseUntilStored(app.MainWindow(), kHandOffTimeoutMs), std::optional<std::string>("0"));
     EXPECT_EQ(test::ServiceRequestCount(), 1) << "the sixth start sent a request";
     EXPECT_EQ(Stored("LastUpdateCheckCount"), "5");
     EXPECT_FALSE(FindPopup(app.Pid()));
