@@ -284,7 +284,7 @@ TEST_F(UpdateCheck, PopupLinkOpensTheAnsweredAddressOrElseTheHomePage) {
     }
 }
 
-TEST_F(UpdateCheck, PopupDragsWithAnyButtonButTheRightAndTheLinkLightsUpUnderTheMouse) {
+TEST_F(UpdateCheck, PopupDragsWithAnyButtonButTheRightLightsUpItsLinkAndClosesWithItsButton) {
     AppProcess app(Copy(L"loopback"));
     HWND popup = ShownPopup(app);
     ASSERT_TRUE(popup);
@@ -349,6 +349,11 @@ TEST_F(UpdateCheck, PopupDragsWithAnyButtonButTheRightAndTheLinkLightsUpUnderThe
     EXPECT_TRUE(WaitFor([&] { return linkShows(hover); }, 2000)) << "no hover colour";
     SetCursorPos(0, GetSystemMetrics(SM_CYSCREEN) - 1);
     EXPECT_TRUE(WaitFor([&] { return !linkShows(hover) && linkShows(normal); }, 2000)) << "the hover colour stays";
+
+    // The close button hides the popup; it is not destroyed.
+    ASSERT_TRUE(ClickButton(PopupControl(popup, {newver::Panel1, newver::Panel3, newver::Button1})));
+    EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(popup); }, 3000)) << "the popup stays after its close button";
+    EXPECT_EQ(FindPopup(app.Pid()), popup);
 }
 
 TEST_F(UpdateCheck, NotificationsOffSendNothingAndLeaveTheItemUntickedButEnabled) {
