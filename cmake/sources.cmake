@@ -54,6 +54,7 @@ set(DW_WIN_SOURCES
   # i18n
   i18n/language.cpp
   i18n/confirm.cpp
+  i18n/translation.cpp
   # app
   app/main.cpp
   app/drivelist.cpp
