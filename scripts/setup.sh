@@ -16,9 +16,11 @@ deps="$root/build/deps"
 #   googletest libgtest-dev libgmock-dev  GoogleTest sources (/usr/src/googletest) and native libs
 #   libpcre2-dev                     PCRE2 for the native tree
 #   dpkg-dev                         dpkg-source, to unpack the PCRE2 source package
+#   nsis python3                     the release packages: makensis for the installers, python3
+#                                    for the zips (scripts/release.sh)
 packages=(cmake ninja-build g++ clang g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
           wine wine64 xvfb x11-utils imagemagick googletest libgtest-dev libgmock-dev
-          libpcre2-dev dpkg-dev)
+          libpcre2-dev dpkg-dev nsis python3)
 
 log() { printf 'setup: %s\n' "$*"; }
 
