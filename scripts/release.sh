@@ -40,22 +40,24 @@ for arch in "${archs[@]}"; do
   name="$(sed -nE 's/^set\(CPACK_DW_PACKAGE_BASE "([^"]+)"\)$/\1/p' "$tree/CPackConfig.cmake")"
   [[ -n $name ]] || die "no package name in $tree/CPackConfig.cmake"
 
-  # Portable zip: what `install` puts into the program's folder, packed in a fixed order.
-  stage="$tree/release-stage"
-  rm -rf "$stage"
-  cmake --install "$tree" --prefix "$stage" >/dev/null || die "installing $arch into $stage failed"
-  python3 "$root/scripts/ziptree.py" "$stage" "$out/$name.zip" "$SOURCE_DATE_EPOCH" ||
-    die "packing $name.zip failed"
-  made+=("$name.zip")
-
-  # Installer: CPack stages the same files again and runs makensis on cmake/NSIS.template.in.
+  # Installer: CPack stages the files and runs makensis on cmake/NSIS.template.in.
   rm -rf "$tree/packages"
   (cd "$tree" && cpack -G NSIS >"$tree/cpack-nsis.log" 2>&1) ||
     { tail -n 30 "$tree/cpack-nsis.log" "$tree"/packages/_CPack_Packages/*/NSIS/NSISOutput.log >&2 2>/dev/null
       die "the $arch installer failed (see $tree/cpack-nsis.log)"; }
-  cp "$tree/packages/$name-setup.exe" "$out/"
-  made+=("$name-setup.exe")
+
+  # Portable zip: what `install` puts into the program's folder, packed in a fixed order.
+  stage="$tree/packages/stage"
+  cmake --install "$tree" --prefix "$stage" >/dev/null || die "installing $arch into $stage failed"
+  python3 "$root/scripts/ziptree.py" "$stage" "$tree/packages/$name.zip" "$SOURCE_DATE_EPOCH" ||
+    die "packing $name.zip failed"
   rm -rf "$stage"
+
+  # Both stay in the tree too (the tests take the installer from there).
+  for f in "$name.zip" "$name-setup.exe"; do
+    cp "$tree/packages/$f" "$out/"
+    made+=("$f")
+  done
 done
 
 log "wrote to ${out#"$root"/}/:"
