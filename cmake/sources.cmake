@@ -65,6 +65,7 @@ set(DW_WIN_SOURCES
   # i18n
   i18n/language.cpp
   i18n/confirm.cpp
+  i18n/translation.cpp
   # online
   online/postform.cpp
   online/clientinfo.cpp

@@ -7,9 +7,12 @@
 # Every tree is tried; the exit status is non-zero when any of them failed.
 # Building needs no Wine: the win64 tests are listed when ctest runs them. A Windows tree needs the
 # static PCRE2 that scripts/setup.sh cross-builds; without it this stops and says so.
+# DW_BUILD_ROOT puts the trees into another folder (default build/; scripts/reproducible.sh builds
+# the same trees side by side); the PCRE2 of build/deps serves them all.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build_root="${DW_BUILD_ROOT:-$root/build}"
 target=()
 trees=()
 while [[ $# -gt 0 ]]; do
@@ -38,7 +41,7 @@ configure_args() {
 }
 
 build_tree() {
-  local tree="$1" dir="$root/build/$1" args stamp
+  local tree="$1" dir="$build_root/$1" args stamp
   mapfile -t args < <(configure_args "$tree")
   mkdir -p "$dir"
   # Configure only when the tree is new or was configured with other arguments; after that Ninja
@@ -58,7 +61,7 @@ build_tree() {
 
 failed=()
 for tree in "${trees[@]}"; do
-  mkdir -p "$root/build"
+  mkdir -p "$build_root"
   if [[ $tree != native && ! -f $root/build/deps/$tree/lib/libpcre2-8.a ]]; then
     log "$tree needs PCRE2 for Windows, which is not built yet: run scripts/setup.sh first"
     failed+=("$tree")
@@ -66,7 +69,7 @@ for tree in "${trees[@]}"; do
   fi
   start=$SECONDS
   # One build per tree at a time, also across scripts started side by side.
-  if (exec 9>"$root/build/.build-$tree.lock"; flock 9; build_tree "$tree"); then
+  if (exec 9>"$build_root/.build-$tree.lock"; flock 9; build_tree "$tree"); then
     log "$tree done in $((SECONDS - start)) s"
   else
     log "$tree FAILED"

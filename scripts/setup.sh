@@ -21,9 +21,11 @@ deps="$root/build/deps"
 #                                    (Noto CJK is about 90 MB; WenQuanYi Zen Hei 16 MB)
 #   php-cli php-sqlite3              the web service (service/) that the tests talk to
 #   python3 openssl                  its test front: TLS and plain HTTP on one port, a throw-away CA
+#   nsis                             the release packages: makensis for the installers (python3
+#                                    writes the zips, scripts/release.sh)
 packages=(cmake ninja-build g++ clang g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
           wine wine64 xvfb x11-utils imagemagick googletest libgtest-dev libgmock-dev
-          libpcre2-dev dpkg-dev fonts-wqy-microhei php-cli php-sqlite3 python3 openssl)
+          libpcre2-dev dpkg-dev fonts-wqy-microhei php-cli php-sqlite3 python3 openssl nsis)
 
 log() { printf 'setup: %s\n' "$*"; }
 

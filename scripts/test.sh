@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The test command: installs what is missing, builds every tree, starts the Wine test bed, runs
-# the native unit tests and the Windows tests (unit, Win32 and end-to-end, under Wine), then the
-# fuzzers, and ends with one line: "N passed, N failed[, N skipped]".
+# The test command: installs what is missing, builds every tree, makes the release packages and
+# checks the zips, starts the Wine test bed, runs the native unit tests and the Windows tests
+# (unit, Win32 and end-to-end, the installer among them, under Wine), then the fuzzers, and ends
+# with one line: "N passed, N failed[, N skipped]".
 # A tree that does not build counts as one failure (its tests cannot run).
 # Environment: CTEST_TIMEOUT (seconds per test, default 300), FUZZ_SECONDS (see scripts/fuzz.sh),
 # CTEST_ARGS (extra ctest arguments for both trees, e.g. "-R Drive").
@@ -47,6 +48,25 @@ for tree in native win64 win32; do
   fi
 done
 built() { [[ -z ${broken[$1]:-} ]]; }
+
+# The release packages, made once from the trees just built. The zips are checked here (one test
+# each); the end-to-end tests of the win64 tree install and uninstall the 64-bit installer that
+# this leaves in build/win64/packages. Old packages go first, so that none is tested by mistake.
+rm -rf build/win64/packages build/win32/packages build/release
+if built win64 && built win32; then
+  echo "== release packages"
+  if DW_SKIP_SETUP=1 bash scripts/release.sh </dev/null; then
+    out="$root/build/release-check.txt"
+    python3 tests/release/check_zips.py dist build/release/*.zip </dev/null 2>&1 | tee "$out" || true
+    passed=$((passed + $(grep -c '^PASS ' "$out" || true)))
+    nfail="$(grep -c '^FAIL ' "$out" || true)"
+    [[ $(grep -cE '^(PASS|FAIL) ' "$out" || true) -eq 2 ]] || { nfail=$((nfail + 1)); notes+=("the zip check did not check two zips"); }
+    failed=$((failed + nfail))
+  else
+    failed=$((failed + 1))
+    notes+=("scripts/release.sh failed: no release packages")
+  fi
+fi
 
 # Runs ctest in a tree and adds its results to the counts. ctest's own summary line gives the
 # number run (skipped tests included, disabled ones not) and the number failed; skipped and

@@ -556,27 +556,11 @@ def png_bytes(width, height, rgba):
             + chunk(b'IEND', b''))
 
 
-def dib_bytes(n, rgba):
-    """32-bit BGRA device-independent bitmap with its 1-bit AND mask, as an icon entry."""
-    xor = bytearray()
-    mask_stride = ((n + 31) // 32) * 4
-    mask = bytearray()
-    for y in range(n - 1, -1, -1):                    # bottom-up
-        row_mask = bytearray(mask_stride)
-        for x in range(n):
-            k = 4 * (y * n + x)
-            r, g, b, a = rgba[k], rgba[k + 1], rgba[k + 2], rgba[k + 3]
-            xor += bytes((b, g, r, a))
-            if a == 0:
-                row_mask[x >> 3] |= 0x80 >> (x & 7)
-        mask += row_mask
-    header = struct.pack('<IiiHHIIiiII', 40, n, 2 * n, 1, 32, 0, len(xor) + len(mask), 0, 0, 0, 0)
-    return header + bytes(xor) + bytes(mask)
-
-
 def ico_bytes(images):
-    """images: list of (size, rgba). Entries of 256 pixels are PNG, the others DIB."""
-    blobs = [png_bytes(n, n, rgba) if n >= 256 else dib_bytes(n, rgba) for n, rgba in images]
+    """images: list of (size, rgba). Every entry is a PNG (Windows Vista and later, and Wine, read
+    them at any size): a compressed picture takes a fraction of the room of a 32-bit bitmap with
+    its mask, and the pictures are in the executable."""
+    blobs = [png_bytes(n, n, rgba) for n, rgba in images]
     out = bytearray(struct.pack('<HHH', 0, 1, len(images)))
     offset = 6 + 16 * len(images)
     for (n, _), blob in zip(images, blobs):

@@ -10,6 +10,7 @@
 #include "app/links.h"
 #include "base/files.h"
 #include "i18n/confirm.h"
+#include "i18n/translation.h"
 #include "settings/identity.h"
 #include "settings/restart.h"
 #include "settings/settings.h"
@@ -505,7 +506,11 @@ void TAppForm::Help1Click() {
     ShellExecuteW(GetDesktopWindow(), L"open", Widen(address).c_str(), nullptr, nullptr, SW_SHOWNORMAL);  // errors ignored
 }
 
-void TAppForm::Language1Click() {}
+void TAppForm::Language1Click() {
+    TTranslateForm dialog(Handle(), [this](const std::string& filename) { SetLanguageFile(filename); });
+    dialog.ShowModal(Handle());
+}
+
 void TAppForm::SendFeedback1Click() {}
 void TAppForm::About1Click() {}
 

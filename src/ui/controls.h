@@ -267,16 +267,20 @@ private:
 
 // A drop-down list that cannot be typed into, optionally owner-drawn with a fixed item height;
 // the strings are kept either way (screen readers and test drivers read them). The height given
-// to Place includes the dropped-down list.
+// to Place includes the dropped-down list. Items added before the window exists are its design
+// items: they are recorded and added when the window is made, and a Select before then picks one
+// of them (found again by its text once the list has sorted them).
 class ComboBox : public Control {
 public:
     ComboBox(Form& owner, int id, bool sorted, bool ownerDraw, Control* parent = nullptr);
     void SetItemHeight(int designPx) { itemHeight_ = designPx; }
+    int ItemHeight() const { return itemHeight_; }
     int AddItem(const std::string& text);
     void Clear();
     int Count() const;
     std::string ItemText(int index) const;
     int SelectedIndex() const;
+    std::string SelectedText() const;  // empty when nothing is selected
     void Select(int index);
     int Find(const std::string& text) const;  // exact match, or -1
     std::function<void()> OnChange;  // the user changed the selection
@@ -290,6 +294,8 @@ protected:
 
 private:
     int itemHeight_ = 18;
+    std::vector<std::string> designItems_;
+    int designSelected_ = -1;
 };
 
 // A read-only plain-text rich edit with both scroll bars and no word wrap.

@@ -20,7 +20,14 @@ ComboBox::ComboBox(Form& owner, int id, bool sorted, bool ownerDraw, Control* pa
     });
 }
 
-void ComboBox::HandleCreated() {}
+void ComboBox::HandleCreated() {
+    std::string selected = designSelected_ >= 0 ? designItems_[static_cast<size_t>(designSelected_)] : std::string();
+    std::vector<std::string> items;
+    items.swap(designItems_);
+    for (const std::string& item : items) AddItem(item);
+    if (designSelected_ >= 0) Select(Find(selected));
+    designSelected_ = -1;
+}
 
 void ComboBox::ApplyFont(HFONT font) {
     Control::ApplyFont(font);
@@ -42,14 +49,30 @@ bool ComboBox::DrawItem(const DRAWITEMSTRUCT& dis) {
 }
 
 int ComboBox::AddItem(const std::string& text) {
+    if (!hwnd_) {
+        designItems_.push_back(text);
+        return static_cast<int>(designItems_.size()) - 1;
+    }
     return static_cast<int>(
         SendMessageW(hwnd_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(dw::Widen(text).c_str())));
 }
 
-void ComboBox::Clear() { SendMessageW(hwnd_, CB_RESETCONTENT, 0, 0); }
-int ComboBox::Count() const { return static_cast<int>(SendMessageW(hwnd_, CB_GETCOUNT, 0, 0)); }
+void ComboBox::Clear() {
+    if (!hwnd_) {
+        designItems_.clear();
+        designSelected_ = -1;
+        return;
+    }
+    SendMessageW(hwnd_, CB_RESETCONTENT, 0, 0);
+}
+
+int ComboBox::Count() const {
+    if (!hwnd_) return static_cast<int>(designItems_.size());
+    return static_cast<int>(SendMessageW(hwnd_, CB_GETCOUNT, 0, 0));
+}
 
 std::string ComboBox::ItemText(int index) const {
+    if (!hwnd_) return index >= 0 && index < Count() ? designItems_[static_cast<size_t>(index)] : std::string();
     LRESULT n = SendMessageW(hwnd_, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
     if (n == CB_ERR) return {};
     std::wstring text(static_cast<size_t>(n) + 1, L'\0');
@@ -58,8 +81,23 @@ std::string ComboBox::ItemText(int index) const {
     return dw::Narrow(text);
 }
 
-int ComboBox::SelectedIndex() const { return static_cast<int>(SendMessageW(hwnd_, CB_GETCURSEL, 0, 0)); }
-void ComboBox::Select(int index) { SendMessageW(hwnd_, CB_SETCURSEL, static_cast<WPARAM>(index), 0); }
+int ComboBox::SelectedIndex() const {
+    if (!hwnd_) return designSelected_;
+    return static_cast<int>(SendMessageW(hwnd_, CB_GETCURSEL, 0, 0));
+}
+
+std::string ComboBox::SelectedText() const {
+    int index = SelectedIndex();
+    return index >= 0 ? ItemText(index) : std::string();
+}
+
+void ComboBox::Select(int index) {
+    if (!hwnd_) {
+        designSelected_ = index >= 0 && index < Count() ? index : -1;
+        return;
+    }
+    SendMessageW(hwnd_, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+}
 
 int ComboBox::Find(const std::string& text) const {
     for (int i = 0, n = Count(); i < n; ++i)

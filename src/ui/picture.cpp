@@ -121,4 +121,17 @@ dw::UniqueBitmap PngBitmap(const wchar_t* name, int width, int height) {
     return ToBitmap(Resize(PngResource(name), width, height));
 }
 
+void DrawPicture(HDC dc, HBITMAP bitmap, int x, int y) {
+    BITMAP bm{};
+    if (!bitmap || !GetObjectW(bitmap, sizeof(bm), &bm)) return;
+    HDC mem = CreateCompatibleDC(dc);
+    if (!mem) return;
+    HGDIOBJ old = SelectObject(mem, bitmap);
+    BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    int h = bm.bmHeight < 0 ? -bm.bmHeight : bm.bmHeight;
+    AlphaBlend(dc, x, y, bm.bmWidth, h, mem, 0, 0, bm.bmWidth, h, blend);
+    SelectObject(mem, old);
+    DeleteDC(mem);
+}
+
 }  // namespace ui

@@ -33,4 +33,7 @@ dw::UniqueBitmap ToBitmap(const Pixels& pixels);
 // Shorthand: the whole resource at width x height.
 dw::UniqueBitmap PngBitmap(const wchar_t* name, int width, int height);
 
+// Draws a bitmap made by ToBitmap at its own size with its alpha, its top-left corner at (x, y).
+void DrawPicture(HDC dc, HBITMAP bitmap, int x, int y);
+
 }  // namespace ui

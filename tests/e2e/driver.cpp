@@ -421,6 +421,51 @@ void PostClick(HWND button) {
     PostMessageW(button, BM_CLICK, 0, 0);
 }
 
+void PostKey(HWND control, UINT virtualKey) {
+    UINT scan = MapVirtualKeyW(virtualKey, MAPVK_VK_TO_VSC);
+    PostMessageW(control, WM_KEYDOWN, virtualKey, 1 | (static_cast<LPARAM>(scan) << 16));
+    PostMessageW(control, WM_KEYUP, virtualKey, 1 | (static_cast<LPARAM>(scan) << 16) | (1LL << 30) | (1LL << 31));
+}
+
+// ---- combo boxes ----
+
+std::vector<std::wstring> ComboBox::Items() const {
+    std::vector<std::wstring> items;
+    auto count = static_cast<int>(Send(combo_, CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        LRESULT length = Send(combo_, CB_GETLBTEXTLEN, i, 0);
+        if (length == CB_ERR) Fail("CB_GETLBTEXTLEN " + std::to_string(i));
+        // Wine copies the text across processes for a buffer in the caller.
+        std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+        LRESULT copied = Send(combo_, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text.data()));
+        text.resize(copied == CB_ERR ? 0 : static_cast<size_t>(copied));
+        items.push_back(text);
+    }
+    return items;
+}
+
+int ComboBox::Selected() const { return static_cast<int>(Send(combo_, CB_GETCURSEL, 0, 0)); }
+
+std::wstring ComboBox::SelectedText() const {
+    int index = Selected();
+    std::vector<std::wstring> items = Items();
+    return index >= 0 && index < static_cast<int>(items.size()) ? items[static_cast<size_t>(index)] : std::wstring();
+}
+
+void ComboBox::Select(int index) const {
+    Send(combo_, CB_SETCURSEL, index, 0);
+    Send(GetParent(combo_), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(combo_), CBN_SELCHANGE),
+         reinterpret_cast<LPARAM>(combo_));
+}
+
+bool ComboBox::Select(const std::wstring& text) const {
+    std::vector<std::wstring> items = Items();
+    auto it = std::find(items.begin(), items.end(), text);
+    if (it == items.end()) return false;
+    Select(static_cast<int>(it - items.begin()));
+    return true;
+}
+
 // ---- message boxes ----
 
 HWND FindTopWindow(DWORD pid, const std::wstring& className, const std::wstring& caption, DWORD timeoutMs) {
@@ -480,6 +525,20 @@ bool PressButton(HWND box, int buttonId) {
     return true;
 }
 
+void EnsureTimeoutExe() {
+    wchar_t found[MAX_PATH];
+    if (SearchPathW(nullptr, L"timeout.exe", nullptr, MAX_PATH, found, nullptr)) return;
+    wchar_t self[MAX_PATH];
+    if (!GetModuleFileNameW(nullptr, self, MAX_PATH)) Fail("GetModuleFileName");
+    std::wstring standIn = self;
+    standIn.resize(standIn.find_last_of(L'\\') + 1);
+    standIn += L"timeoutstandin.exe";
+    wchar_t system[MAX_PATH];
+    if (!GetSystemDirectoryW(system, MAX_PATH)) Fail("GetSystemDirectory");
+    if (!CopyFileW(standIn.c_str(), (std::wstring(system) + L"\\timeout.exe").c_str(), FALSE))
+        Fail("cannot copy " + Narrow(standIn));
+}
+
 // ---- AppProcess ----
 
 HWND FindMainWindow(DWORD pid) {
@@ -526,6 +585,8 @@ AppProcess::AppProcess(const Options& options) {
 void AppProcess::Launch(const Options& options) {
     if (options.settingsIni && !WriteFileBytes(folder_ + L"settings.ini", *options.settingsIni))
         Fail("write settings.ini");
+    for (const auto& [name, bytes] : options.files)
+        if (!WriteFileBytes(folder_ + name, bytes)) Fail("write " + Narrow(name));
     process_ = std::make_unique<Process>(ExePath(), options.arguments, folder_, options.environment);
     if (options.wait != Wait::Nothing &&
         !WaitForMainWindow(options.windowTimeoutMs, options.wait == Wait::Shown)) {

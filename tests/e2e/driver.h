@@ -89,6 +89,28 @@ std::wstring ClassName(HWND window);
 // Replaces a control's text (WM_SETTEXT); an edit tells its parent (EN_CHANGE) as when typed.
 bool SetText(HWND window, const std::wstring& text);
 
+// A combo box of another process (a drop-down list that keeps its strings, owner-drawn or not).
+class ComboBox {
+public:
+    explicit ComboBox(HWND combo) : combo_(combo) {}
+    HWND Handle() const { return combo_; }
+    std::vector<std::wstring> Items() const;
+    int Selected() const;  // -1 when nothing is selected
+    std::wstring SelectedText() const;
+    // Selects the entry and tells the list's parent as the list does when the user picks one
+    // (CBN_SELCHANGE); returns once the parent has handled it.
+    void Select(int index) const;
+    // Selects the entry with that text; false when the list has none.
+    bool Select(const std::wstring& text) const;
+
+private:
+    HWND combo_;
+};
+
+// A key pressed and released while `control` has the focus (WM_KEYDOWN and WM_KEYUP posted to it;
+// the program's message loop treats them as typed).
+void PostKey(HWND control, UINT virtualKey);
+
 // Sends BM_CLICK; true when the click handler returned within `timeoutMs`. A handler that opens a
 // modal box only returns when the box is closed: use PostClick then.
 bool ClickButton(HWND button, DWORD timeoutMs = kSendTimeoutMs);
@@ -124,6 +146,9 @@ public:
         std::wstring buildCopy;
         Wait wait = Wait::Shown;
         DWORD windowTimeoutMs = kWindowTimeoutMs;
+        // More files written into the folder before start: path relative to it (its folder must
+        // exist, e.g. L"Languages\\Esperanto.lang.txt") and bytes.
+        std::vector<std::pair<std::wstring, std::string>> files;
     };
 
     AppProcess();
@@ -182,6 +207,11 @@ private:
     std::vector<std::unique_ptr<Process>> earlier_;
     HWND main_ = nullptr;
 };
+
+// A restart batch file's "timeout 1" must really wait, or the new instance can meet the old one's
+// mutex. Wine ships no timeout.exe: this puts the stand-in built beside the test program into the
+// prefix's system folder unless one is found on the search path. Throws when it cannot.
+void EnsureTimeoutExe();
 
 // The main window of process `pid` (class TAppForm), or nullptr.
 HWND FindMainWindow(DWORD pid);

@@ -332,22 +332,6 @@ DWORD WindowsMajorVersion() {
     return info.dwMajorVersion;
 }
 
-// The batch file's "timeout 1" must really wait, or the new instance can meet the old one's mutex.
-// Wine has no timeout.exe: put the stand-in that is built beside this test program in its place.
-void EnsureTimeoutExe() {
-    wchar_t found[MAX_PATH];
-    if (SearchPathW(nullptr, L"timeout.exe", nullptr, MAX_PATH, found, nullptr)) return;
-    wchar_t self[MAX_PATH];
-    ASSERT_TRUE(GetModuleFileNameW(nullptr, self, MAX_PATH));
-    std::wstring standIn = self;
-    standIn.resize(standIn.find_last_of(L'\\') + 1);
-    standIn += L"timeoutstandin.exe";
-    wchar_t system[MAX_PATH];
-    ASSERT_TRUE(GetSystemDirectoryW(system, MAX_PATH));
-    ASSERT_TRUE(CopyFileW(standIn.c_str(), (std::wstring(system) + L"\\timeout.exe").c_str(), FALSE))
-        << "cannot copy " << support::Narrow(standIn) << " (error " << GetLastError() << ")";
-}
-
 const std::string kCustomSettings = "[Settings]\r\nInterval=45\r\nDrive=C\r\n\r\n";
 
 // Opens Reset to Defaults and returns its confirmation box, checking its texts.

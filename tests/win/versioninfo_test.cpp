@@ -13,6 +13,7 @@
 
 #include "base/winerror.h"
 #include "base/winstr.h"
+#include "dwversion.h"
 
 namespace {
 
@@ -159,17 +160,17 @@ TEST(VersionInfo, ReadsTheProgramsOwnBlock) {
     TEXEVersionData expected;
     expected.CompanyName = L"QUARVEL";
     expected.FileDescription = L"Drivewake";
-    expected.FileVersion = L"5.1.0.0";
+    expected.FileVersion = dw::Widen(DW_VERSION_TEXT);
     expected.InternalName = L"Drivewake";
     expected.LegalCopyright = L"Copyright (C) QUARVEL";
     // The block spells the key "OriginalFilename"; the version API matches keys without regard to
     // case (Windows does, and so does Wine), so the query for "OriginalFileName" finds it.
     expected.OriginalFileName = L"dvwake.exe";
     expected.ProductName = L"Drivewake";
-    expected.ProductVersion = L"5.1.0.0";
+    expected.ProductVersion = dw::Widen(DW_VERSION_TEXT);
     ExpectRecord(data, expected);  // LegalTrademarks, Comments, PrivateBuild, SpecialBuild: not in the block
 
-    EXPECT_EQ(dw::ReadFixedVersion(ProgramExe()), 0x00050001u);
+    EXPECT_EQ(dw::ReadFixedVersion(ProgramExe()), uint32_t{DW_VERSION_MAJOR} << 16 | uint32_t{DW_VERSION_MINOR});
 }
 
 TEST(VersionInfo, ReadsOnlyTheFirstTranslationsTable) {

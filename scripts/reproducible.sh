@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Checks that the release is reproducible: builds it twice from this checkout, in two fresh trees
+# in separate folders of different names (build/repro/one and build/repro/second-tree), and
+# compares the results byte for byte. The executables and the zips must be identical; the
+# installers are compared and reported, but do not decide the result.
+# Usage: scripts/reproducible.sh        (two full builds of both Windows trees: about 10 minutes)
+# Exit status: 0 when every executable and zip is identical.
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+work="$root/build/repro"
+sides=(one second-tree)
+began=$SECONDS
+
+log() { printf 'reproducible: %s\n' "$*"; }
+
+bash "$root/scripts/setup.sh"
+rm -rf "$work"
+for side in "${sides[@]}"; do
+  log "building in ${work#"$root"/}/$side"
+  DW_BUILD_ROOT="$work/$side" DW_RELEASE_DIR="$work/$side/release" DW_SKIP_SETUP=1 \
+    bash "$root/scripts/release.sh" >"$work.$side.log" 2>&1 ||
+    { tail -n 30 "$work.$side.log" >&2; log "the build in $side failed (see $work.$side.log)"; exit 1; }
+done
+
+a="$work/${sides[0]}" b="$work/${sides[1]}"
+files=()
+for arch in win64 win32; do files+=("$arch/dvwake.exe"); done
+while IFS= read -r f; do files+=("release/$f"); done < <(cd "$a" && find release -type f -printf '%P\n' | sort)
+
+bad=0
+for f in "${files[@]}"; do
+  required=1
+  [[ $f == *-setup.exe ]] && required=0
+  if [[ ! -f $b/$f ]]; then
+    verdict="MISSING in ${sides[1]}"
+  elif cmp -s "$a/$f" "$b/$f"; then
+    verdict="identical ($(sha256sum <"$a/$f" | cut -c1-16))"
+  else
+    verdict="DIFFERENT ($(cmp "$a/$f" "$b/$f" | head -n 1 | sed 's/.*: //'))"
+  fi
+  [[ $verdict == identical* ]] || { [[ $required -eq 1 ]] && bad=$((bad + 1)); }
+  [[ $required -eq 1 ]] || verdict+="  (installer: not required)"
+  printf '  %-42s %s\n' "$f" "$verdict"
+done
+
+log "took $((SECONDS - began)) s"
+if [[ $bad -gt 0 ]]; then
+  log "FAILED: $bad executable(s) or zip(s) differ between the two builds"
+  exit 1
+fi
+log "passed: the executables and zips of the two builds are identical"

@@ -1,0 +1,281 @@
+#include "i18n/translation.h"
+
+#include <shellapi.h>
+
+#include <algorithm>
+#include <initializer_list>
+#include <optional>
+
+#include "base/files.h"
+#include "base/winstr.h"
+#include "i18n/confirm.h"
+#include "i18n/langfile.h"
+#include "i18n/language.h"
+#include "i18n/translationrules.h"
+#include "settings/restart.h"
+#include "settings/servicehost.h"
+#include "ui/app.h"
+#include "ui/images.h"
+#include "ui/picture.h"
+
+namespace dw {
+std::string InitialLanguage;
+}  // namespace dw
+
+using namespace dw;
+
+namespace {
+
+// Layout in design pixels (96 DPI).
+constexpr int kWidth = 622, kHeight = 227;
+constexpr int kMargin = 4;
+constexpr int kListLeft = 263, kListTop = 4, kListWidth = 355;
+constexpr int kItemHeight = 18, kVisibleItems = 12;
+constexpr int kListFieldHeight = kItemHeight + 6;  // the closed list: one item and its frame
+constexpr int kBoxTop = 32, kBoxHeight = 151;      // the translator box, under the list
+constexpr int kLabelHeight = 19, kLabel1Top = 6, kLabel2Top = 34;
+constexpr int kStripHeight = 39;                   // the bottom strip, under a one-pixel line
+constexpr int kStripTop = kHeight - kStripHeight;
+constexpr int kLinkLeft = 8;
+constexpr int kButtonWidth = 172, kButtonHeight = 33;
+constexpr int kPicture = 16;                       // flags and button pictures
+
+const ui::FontSpec kFont{L"Tahoma", 16};
+const ui::FontSpec kLinkFont{L"Tahoma", 16, false, 0, true};
+
+enum : int {
+    kLabel1 = 301,
+    kComboBox1,
+    kLabel2,
+    kRichEdit1,
+    kBevel1,
+    kLabel3,
+    kButton1 = IDOK,  // Enter anywhere in the dialog presses it
+    kCopy1 = 351,
+    kSelectAll1,
+};
+
+ui::FormParams TranslateParams(HWND owner) {
+    ui::FormParams p;
+    p.className = L"TTranslateForm";
+    p.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+    p.designWidth = kWidth;
+    p.designHeight = kHeight;
+    p.owner = owner;
+    p.icon = LoadIconW(GetModuleHandleW(nullptr), L"FLAG");
+    return p;
+}
+
+std::string TranslationPageAddress() { return "https://" + ServiceHost() + "/translation/"; }
+
+// The picture `name` at px x px, cut from the strip that suits that size.
+dw::UniqueBitmap StripPicture(int index, int px) {
+    int size = PictureStripSizeFor(px);
+    const ui::Pixels& strip = ui::PngResource(Widen(PictureStripName(size)).c_str());
+    ui::Pixels cell = ui::Crop(strip, RECT{index * size, 0, (index + 1) * size, size});
+    if (cell.Empty()) return {};
+    return ui::ToBitmap(size == px ? cell : ui::Resize(cell, px, px));
+}
+
+}  // namespace
+
+TTranslateForm::TTranslateForm(HWND owner, std::function<void(const std::string&)> setLanguageFile)
+    : ui::Form(TranslateParams(owner)),
+      Label1(*this, kLabel1),
+      ComboBox1(*this, kComboBox1, true, true),
+      Label2(*this, kLabel2),
+      RichEdit1(*this, kRichEdit1),
+      Bevel1(*this, kBevel1),
+      Label3(*this, kLabel3),
+      Button1(*this, kButton1, BS_DEFPUSHBUTTON),
+      PopupMenu1(true),
+      Copy1(*this, kCopy1, "Copy"),
+      SelectAll1(*this, kSelectAll1, "Select All"),
+      setLanguageFile_(std::move(setLanguageFile)) {
+    Label1.SetText("User Interface Language:");
+    Label2.SetText("Translated by:");
+    Label3.SetText("Contribute to Translation");
+    Button1.SetText("OK");
+    for (ui::Control* c : std::initializer_list<ui::Control*>{&Label1, &ComboBox1, &Label2, &RichEdit1, &Button1})
+        c->SetFont(kFont);
+    Label3.SetFont(kLinkFont);
+    Label3.SetHint(TranslationPageAddress());
+    Bevel1.SetBackground(GetSysColor(COLOR_BTNSHADOW));
+
+    ComboBox1.SetItemHeight(kItemHeight);
+    ComboBox1.AddItem("English");
+    ComboBox1.Select(0);
+    RichEdit1.SetLines({"Quarvel"});
+
+    PopupMenu1.Add(Copy1);
+    PopupMenu1.Add(SelectAll1);
+
+    OnCreate = [this] { FormCreate(); };
+    OnDpiChanged = [this] { LoadPictures(); };
+    ComboBox1.OnChange = [this] { ComboBox1Change(); };
+    ComboBox1.OnDrawItem = [this](const DRAWITEMSTRUCT& item) { ComboBox1DrawItem(item); };
+    ComboBox1.OnKeyDown = [this](UINT key) { return ComboBox1KeyDown(key); };
+    RichEdit1.OnKeyDown = [this](UINT key) { return RichEdit1KeyDown(key); };
+    RichEdit1.OnContextMenu = [this](POINT screen) { PopupRichEditMenu(screen); };
+    Button1.OnKeyDown = [this](UINT key) { return Button1KeyDown(key); };
+    Button1.OnClick = [this] { Button1Click(); };
+    Label3.OnClick = [this] { Label3Click(); };
+    Copy1.OnClick = [this] { Copy1Click(); };
+    SelectAll1.OnClick = [this] { SelectAll1Click(); };
+}
+
+void TTranslateForm::FormCreate() {
+    SetCaption(Translate("Language"));
+    for (ui::Control* c : std::initializer_list<ui::Control*>{&Label1, &Label2, &Button1, &Label3})
+        c->SetText(Translate(c->Text()));
+    for (ui::MenuItem* item : {&Copy1, &SelectAll1}) item->Translate([](std::string_view text) { return Translate(text); });
+    LoadPictures();
+
+    // Every language file of the folder, as its display name; the list sorts them. A name that
+    // matched the folder's pattern without holding ".lang.txt" names no language and is left out.
+    for (const std::string& file : LanguageFiles) {
+        std::string name = DisplayNameOf(file);
+        if (!name.empty()) ComboBox1.AddItem(name);
+    }
+    int current = CurrentLanguage.empty() ? -1 : ComboBox1.Find(CurrentLanguage);
+    ComboBox1.Select(current >= 0 ? current : ComboBox1.Find("English"));
+    ComboBox1Change();
+    InitialLanguage = ComboBox1.SelectedText();
+    Layout();
+}
+
+void TTranslateForm::LoadPictures() {
+    int px = Scale(kPicture);
+    if (px != picturesPx_) {
+        pictures_.clear();
+        picturesPx_ = px;
+    }
+    Button1.SetImage(Picture(kTickButtonPicture), false);
+    Copy1.SetBitmap(Picture(kCopyPicture));
+    // The caption's small icon at this DPI (the class icon is the large one).
+    smallIcon_ = ui::LoadIconAtSize(L"FLAG", px);
+    SendMessageW(Handle(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_.get()));
+    ComboBox1.Invalidate();
+}
+
+HBITMAP TTranslateForm::Picture(std::string_view name) {
+    int index = PictureIndex(name);
+    if (index < 0) return nullptr;
+    auto& slot = pictures_[index];
+    if (!slot) slot = StripPicture(index, picturesPx_ > 0 ? picturesPx_ : Scale(kPicture));
+    return slot.get();
+}
+
+void TTranslateForm::Layout() {
+    Label1.Place(kMargin, kLabel1Top, kListLeft - 2 * kMargin, kLabelHeight);
+    ComboBox1.Place(kListLeft, kListTop, kListWidth, kListFieldHeight + kVisibleItems * kItemHeight + 2);
+    Label2.Place(kMargin, kLabel2Top, kListLeft - 2 * kMargin, kLabelHeight);
+    RichEdit1.Place(kListLeft, kBoxTop, kListWidth, kBoxHeight);
+    Bevel1.Place(0, kStripTop - 1, kWidth, 1);
+    int buttonLeft = kWidth - kMargin - kButtonWidth;
+    // The link is as wide as its text, so that only the text acts as the link.
+    int linkMax = buttonLeft - kMargin - kLinkLeft;
+    int linkWidth = linkMax;
+    if (Handle()) {
+        std::wstring text = Widen(Label3.Text());
+        SIZE extent{};
+        dw::WindowDC dc(Handle());
+        dw::ScopedSelect font(dc.get(), PeekFont(Label3.Font()));
+        GetTextExtentPoint32W(dc.get(), text.c_str(), static_cast<int>(text.size()), &extent);
+        linkWidth = std::min(linkMax, MulDiv(extent.cx, 96, Dpi()) + 4);
+    }
+    Label3.Place(kLinkLeft, kStripTop + (kStripHeight - kLabelHeight) / 2, linkWidth, kLabelHeight);
+    Button1.Place(buttonLeft, kStripTop + (kStripHeight - kButtonHeight) / 2, kButtonWidth, kButtonHeight);
+}
+
+void TTranslateForm::ComboBox1Change() {
+    std::string entry = ComboBox1.SelectedText();
+    std::string translators;
+    if (entry == "English") {
+        translators = "Quarvel";
+    } else {
+        // Read afresh at every change: the entry need not be the active language.
+        std::optional<std::string> bytes = ReadWholeFile(Widen(LanguagesFolder + "\\" + entry + std::string(kLangFileSuffix)));
+        if (bytes) translators = LookupEntry("INFO:Translated By", SplitLines(*bytes));
+    }
+    RichEdit1.SetLines(TranslatorLines(translators));
+}
+
+void TTranslateForm::ComboBox1DrawItem(const DRAWITEMSTRUCT& item) {
+    HDC dc = item.hDC;
+    const RECT& rc = item.rcItem;
+    bool selected = (item.itemState & ODS_SELECTED) != 0;
+    bool disabled = (item.itemState & ODS_DISABLED) != 0;
+    COLORREF back = GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW);
+    COLORREF text = GetSysColor(disabled ? COLOR_GRAYTEXT : selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT);
+    SetBkColor(dc, back);
+    ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &rc, nullptr, 0, nullptr);
+    if (item.itemID == static_cast<UINT>(-1)) return;
+
+    std::string name = ComboBox1.ItemText(static_cast<int>(item.itemID));
+    ui::DrawPicture(dc, Picture(FlagPictureOf(name)), rc.left, rc.top);
+    std::wstring caption = Widen(name);
+    SetTextColor(dc, text);
+    SetBkMode(dc, TRANSPARENT);
+    RECT textRect{rc.left + Scale(kPicture), rc.top, rc.right, rc.bottom};
+    DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &textRect, DT_SINGLELINE | DT_NOPREFIX | DT_TOP);
+    if ((item.itemState & ODS_FOCUS) && !(item.itemState & ODS_NOFOCUSRECT)) DrawFocusRect(dc, &rc);
+}
+
+bool TTranslateForm::CloseOnEscape(UINT key) {
+    if (key != VK_ESCAPE) return false;
+    SetModalResult(IDCANCEL);
+    return true;
+}
+
+bool TTranslateForm::ComboBox1KeyDown(UINT key) { return CloseOnEscape(key); }
+bool TTranslateForm::RichEdit1KeyDown(UINT key) { return CloseOnEscape(key); }
+bool TTranslateForm::Button1KeyDown(UINT key) { return CloseOnEscape(key); }
+
+void TTranslateForm::Button1Click() {
+    std::string selected = ComboBox1.SelectedText();
+    if (selected == InitialLanguage) {
+        SetModalResult(IDOK);
+        return;
+    }
+    if (!ConfirmRestart(Handle())) return;  // the dialog stays open with the new selection
+    setLanguageFile_(selected + std::string(kLangFileSuffix));
+    ui::ProcessMessages();
+    // Throws when nothing could be started: the standard error box says so, the setting stays
+    // stored and the program goes on.
+    RestartApplication(Handle());
+}
+
+void TTranslateForm::Label3Click() {
+    // The shell's answer is not looked at: nothing is reported either way.
+    ShellExecuteW(Handle(), L"open", Widen(TranslationPageAddress()).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+void TTranslateForm::Copy1Click() { RichEdit1.CopySelection(); }
+void TTranslateForm::SelectAll1Click() { RichEdit1.SelectAll(); }
+
+LRESULT TTranslateForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_ACTIVATE) {
+        // As a dialog does: the focus leaves with the dialog and comes back to the same control,
+        // the first time to the list.
+        if (LOWORD(wp) == WA_INACTIVE) {
+            HWND focus = GetFocus();
+            if (focus && IsChild(Handle(), focus)) lastFocus_ = focus;
+        } else if (!HIWORD(wp)) {
+            HWND target = lastFocus_ && IsWindow(lastFocus_) ? lastFocus_ : ComboBox1.Handle();
+            ::SetFocus(target);
+            return 0;
+        }
+    }
+    return ui::Form::HandleMessage(msg, wp, lp);
+}
+
+void TTranslateForm::PopupRichEditMenu(POINT screen) {
+    if (screen.x == -1 && screen.y == -1) {
+        // From the keyboard: at the box's top-left corner.
+        RECT rc{};
+        GetWindowRect(RichEdit1.Handle(), &rc);
+        screen = POINT{rc.left + Scale(8), rc.top + Scale(8)};
+    }
+    PopupMenu1.Popup(Handle(), screen.x, screen.y);
+}

@@ -1,0 +1,69 @@
+// The language dialog: lists the shipped languages with their flags, shows who translated the
+// selected one, links to the translation page, and on OK stores another choice and restarts the
+// program in it. Created anew at every opening and shown modally.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <map>
+#include <string>
+
+#include "base/handle.h"
+#include "ui/controls.h"
+#include "ui/form.h"
+#include "ui/menu.h"
+
+namespace dw {
+
+// The entry that was selected when the dialog was last opened; OK compares the selection with it.
+extern std::string InitialLanguage;
+
+}  // namespace dw
+
+class TTranslateForm : public ui::Form {
+public:
+    // `setLanguageFile` stores the chosen language file's name ("German.lang.txt") in the settings
+    // and writes them to disk; it throws when that fails.
+    TTranslateForm(HWND owner, std::function<void(const std::string&)> setLanguageFile);
+
+    void FormCreate();
+    void ComboBox1Change();
+    void ComboBox1DrawItem(const DRAWITEMSTRUCT& item);
+    bool ComboBox1KeyDown(UINT key);
+    bool RichEdit1KeyDown(UINT key);
+    bool Button1KeyDown(UINT key);
+    void Button1Click();
+    void Label3Click();
+    void Copy1Click();
+    void SelectAll1Click();
+
+    ui::Label Label1;
+    ui::ComboBox ComboBox1;
+    ui::Label Label2;
+    ui::RichEdit RichEdit1;
+    ui::Panel Bevel1;  // the separator line above the bottom strip
+    ui::LinkLabel Label3;
+    ui::Button Button1;
+    ui::Menu PopupMenu1;
+    ui::MenuItem Copy1;
+    ui::MenuItem SelectAll1;
+
+protected:
+    LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
+    void Layout() override;
+
+private:
+    // A picture of the dialog ("de", "tick_button", ...) at the size of a 16-pixel picture at the
+    // window's DPI; made once per DPI and kept until the DPI changes.
+    HBITMAP Picture(std::string_view name);
+    void LoadPictures();
+    bool CloseOnEscape(UINT key);
+    void PopupRichEditMenu(POINT screen);
+
+    std::function<void(const std::string&)> setLanguageFile_;
+    std::map<int, dw::UniqueBitmap> pictures_;  // by position in the picture strips
+    int picturesPx_ = 0;
+    dw::UniqueIcon smallIcon_;
+    HWND lastFocus_ = nullptr;  // the control that had the focus when the dialog was deactivated
+};
