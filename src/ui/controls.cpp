@@ -15,7 +15,6 @@ namespace ui {
 
 namespace {
 
-constexpr UINT_PTR kSubclassId = 1;
 
 MouseButton ButtonOf(UINT msg) {
     switch (msg) {
@@ -83,7 +82,10 @@ Control::Control(Form& owner, int id, Control* parent) : owner_(owner), parent_(
 
 Control::~Control() {
     // The window goes with the form's; from here on none of its messages reach this object.
-    if (hwnd_) RemoveWindowSubclass(hwnd_, SubclassProc, kSubclassId);
+    if (hwnd_ && previousProc_) {
+        SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previousProc_));
+        SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+    }
     if (fontHeld_) owner_.ReleaseFont(font_);
     owner_.ForgetId(id_);
     owner_.UnregisterControl(this);
@@ -106,7 +108,11 @@ void Control::CreateHandle() {
                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(id_)), GetModuleHandleW(nullptr), nullptr);
     if (!hwnd_) throw std::runtime_error("A control could not be created.");
     owner_.byHandle_[hwnd_] = this;
-    SetWindowSubclass(hwnd_, SubclassProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
+    // Subclassed the classic way: the control's own procedure is kept and called for whatever the
+    // control does not handle. (The window's user data is the application's, not the class's.)
+    SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    previousProc_ = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Control::SubclassProc)));
     heldFont_ = owner_.AcquireFont(font_);
     fontHeld_ = true;
     ApplyFont(heldFont_);
@@ -199,15 +205,20 @@ RECT Control::ClientRect() const {
     return rc;
 }
 
-LRESULT Control::CallDefault(UINT msg, WPARAM wp, LPARAM lp) { return DefSubclassProc(hwnd_, msg, wp, lp); }
+LRESULT Control::CallDefault(UINT msg, WPARAM wp, LPARAM lp) {
+    return CallWindowProcW(previousProc_, hwnd_, msg, wp, lp);
+}
 
-LRESULT CALLBACK Control::SubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR ref) {
-    auto* self = reinterpret_cast<Control*>(ref);
+LRESULT CALLBACK Control::SubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    auto* self = reinterpret_cast<Control*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (!self) return DefWindowProcW(hwnd, msg, wp, lp);
     if (msg == WM_NCDESTROY) {
-        RemoveWindowSubclass(hwnd, SubclassProc, id);
+        WNDPROC previous = self->previousProc_;
+        SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous));
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
         self->owner_.byHandle_.erase(hwnd);
         self->hwnd_ = nullptr;
-        return DefSubclassProc(hwnd, msg, wp, lp);
+        return CallWindowProcW(previous, hwnd, msg, wp, lp);
     }
     try {
         return self->WindowProc(msg, wp, lp);

@@ -105,7 +105,8 @@ private:
     friend class Form;
     void CreateHandle();
     void ApplyBounds();
-    static LRESULT CALLBACK SubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR ref);
+    static LRESULT CALLBACK SubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+    WNDPROC previousProc_ = nullptr;
 
     const wchar_t* className_ = L"STATIC";
     DWORD style_ = 0;
