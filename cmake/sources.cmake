@@ -43,6 +43,7 @@ set(DW_WIN_SOURCES
   ui/images.cpp
   ui/tray.cpp
   ui/dialogs.cpp
+  ui/colorbutton.cpp
   # about
   about/versioninfo.cpp
   # engine
