@@ -46,6 +46,7 @@ set(DW_WIN_SOURCES
   ui/colorbutton.cpp
   # about
   about/versioninfo.cpp
+  about/about.cpp
   # engine
   engine/drives.cpp
   engine/keepawake.cpp
