@@ -67,6 +67,23 @@ void PressKey(WORD key) {
     SendInput(2, input, sizeof(INPUT));
 }
 
+// A left click through the system's input in the middle of a control.
+void ClickWithMouse(HWND control) {
+    RECT r{};
+    GetWindowRect(control, &r);
+    SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    INPUT input[2]{};
+    input[0].type = input[1].type = INPUT_MOUSE;
+    input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(2, input, sizeof(INPUT));
+}
+
+bool PopupMenuOpen() {
+    HWND menu = FindWindowW(L"#32768", nullptr);
+    return menu && IsWindowVisible(menu);
+}
+
 // What the screen shows in a rectangle, as 0x00RRGGBB pixels, top row first.
 struct Screenshot {
     RECT area{};
@@ -203,6 +220,24 @@ TEST(AboutLicense, InfoMenuLicenseOpensTheFileBesideTheProgramInNotepad) {
     Process editor(notepadPid);
     PostMessageW(notepad, WM_CLOSE, 0, 0);
     EXPECT_TRUE(editor.ExitCode(kBoxTimeoutMs).has_value());
+}
+
+TEST(AboutMenu, ClickOnInfoWhileItsMenuIsOpenOnlyClosesItAndTheNextOneOpensIt) {
+    AppProcess app;
+    HWND box = OpenAboutBox(app);
+    ASSERT_NE(box, nullptr) << "no about box appeared";
+    HWND info = Part(box, about::BitBtn2);
+    SetForegroundWindow(box);
+
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        ClickWithMouse(info);
+        ASSERT_TRUE(WaitFor(PopupMenuOpen, kBoxTimeoutMs)) << "the first click did not open the menu";
+        // The press closes the menu; the click it then makes on the button must not open it again.
+        ClickWithMouse(info);
+        ASSERT_TRUE(WaitFor([] { return !PopupMenuOpen(); }, kBoxTimeoutMs)) << "the second click left the menu open";
+        EXPECT_FALSE(WaitFor(PopupMenuOpen, 700)) << "the second click opened the menu again";
+    }
 }
 
 struct MissingCase {
