@@ -28,6 +28,11 @@ HWND OpenAboutBox(AppProcess& app) {
     return FindTopWindow(app.Pid(), about::kClass, L"", kBoxTimeoutMs);
 }
 
+// Makes `window` the active window that mouse and keyboard input go to.
+bool BringToFront(HWND window) {
+    return WaitFor([&] { return SetForegroundWindow(window) && GetForegroundWindow() == window; }, kBoxTimeoutMs);
+}
+
 HWND Part(HWND box, int id) {
     HWND control = FindControl(box, id);
     if (!control) throw std::runtime_error("the about box has no control " + std::to_string(id));
@@ -67,22 +72,41 @@ void PressKey(WORD key) {
     SendInput(2, input, sizeof(INPUT));
 }
 
-// A left click through the system's input in the middle of a control.
-void ClickWithMouse(HWND control) {
-    RECT r{};
-    GetWindowRect(control, &r);
-    SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-    INPUT input[2]{};
-    input[0].type = input[1].type = INPUT_MOUSE;
-    input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    SendInput(2, input, sizeof(INPUT));
+// Puts the mouse pointer at `at` and waits until the system reports it there for a while: under
+// Wine the X server's pointer follows a moment later, and until it has, the position can still
+// change back.
+bool MoveCursor(POINT at) {
+    int still = 0;
+    return SetCursorPos(at.x, at.y) && WaitFor(
+                                           [&] {
+                                               POINT now{};
+                                               GetCursorPos(&now);
+                                               still = now.x == at.x && now.y == at.y ? still + 1 : 0;
+                                               return still >= 3;
+                                           },
+                                           kBoxTimeoutMs);
 }
 
-bool PopupMenuOpen() {
-    HWND menu = FindWindowW(L"#32768", nullptr);
-    return menu && IsWindowVisible(menu);
+// Mouse buttons (MOUSEEVENTF_*) through the system's input, where the pointer is.
+void MouseInput(DWORD flags) {
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dwFlags = flags;
+    SendInput(1, &input, sizeof input);
 }
+
+// A left click through the system's input in the middle of a control.
+bool ClickWithMouse(HWND control) {
+    RECT r{};
+    GetWindowRect(control, &r);
+    if (!MoveCursor(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2})) return false;
+    MouseInput(MOUSEEVENTF_LEFTDOWN);
+    MouseInput(MOUSEEVENTF_LEFTUP);
+    return true;
+}
+
+// Whether process `pid` shows a popup menu (a visible window of the menu class).
+bool PopupMenuOpen(DWORD pid) { return FindTopWindow(pid, L"#32768", L"", 0) != nullptr; }
 
 // What the screen shows in a rectangle, as 0x00RRGGBB pixels, top row first.
 struct Screenshot {
@@ -196,9 +220,8 @@ TEST(AboutLicense, InfoMenuLicenseOpensTheFileBesideTheProgramInNotepad) {
     // Info drops its menu down from the button's bottom-left corner.
     HWND info = Part(box, about::BitBtn2);
     PostClick(info);
-    HWND menu = nullptr;
-    ASSERT_TRUE(WaitFor([&] { return (menu = FindWindowW(L"#32768", nullptr)) && IsWindowVisible(menu); }, kBoxTimeoutMs))
-        << "the Info menu did not open";
+    HWND menu = FindTopWindow(app.Pid(), L"#32768", L"", kBoxTimeoutMs);
+    ASSERT_NE(menu, nullptr) << "the Info menu did not open";
     RECT button = WindowRectOf(info), dropped = WindowRectOf(menu);
     EXPECT_EQ(dropped.left, button.left) << "menu " << Show(dropped) << ", button " << Show(button);
     EXPECT_EQ(dropped.top, button.bottom) << "menu " << Show(dropped) << ", button " << Show(button);
@@ -227,16 +250,17 @@ TEST(AboutMenu, ClickOnInfoWhileItsMenuIsOpenOnlyClosesItAndTheNextOneOpensIt) {
     HWND box = OpenAboutBox(app);
     ASSERT_NE(box, nullptr) << "no about box appeared";
     HWND info = Part(box, about::BitBtn2);
-    SetForegroundWindow(box);
+    ASSERT_TRUE(BringToFront(box));
 
+    auto open = [&] { return PopupMenuOpen(app.Pid()); };
     for (int round = 1; round <= 2; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        ClickWithMouse(info);
-        ASSERT_TRUE(WaitFor(PopupMenuOpen, kBoxTimeoutMs)) << "the first click did not open the menu";
+        ASSERT_TRUE(ClickWithMouse(info));
+        ASSERT_TRUE(WaitFor(open, kBoxTimeoutMs)) << "the first click did not open the menu";
         // The press closes the menu; the click it then makes on the button must not open it again.
-        ClickWithMouse(info);
-        ASSERT_TRUE(WaitFor([] { return !PopupMenuOpen(); }, kBoxTimeoutMs)) << "the second click left the menu open";
-        EXPECT_FALSE(WaitFor(PopupMenuOpen, 700)) << "the second click opened the menu again";
+        ASSERT_TRUE(ClickWithMouse(info));
+        ASSERT_TRUE(WaitFor([&] { return !open(); }, kBoxTimeoutMs)) << "the second click left the menu open";
+        EXPECT_FALSE(WaitFor(open, 700)) << "the second click opened the menu again";
     }
 }
 
@@ -280,14 +304,27 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(AboutRain, GreenLettersChangeInTheMarginWhileTheContentStaysUntouched) {
     AppProcess app;
+    SetCursorPos(0, 0);  // no hover effect or tooltip over the content while it is compared
     HWND box = OpenAboutBox(app);
     ASSERT_NE(box, nullptr) << "no about box appeared";
-    SetCursorPos(0, 0);  // no hover effect or tooltip over the content while it is compared
     const RECT client = ClientOnScreen(box);
     const RECT content = WindowRectOf(Part(box, about::Panel1));
     auto inContent = [&](LONG x, LONG y) {
         return x >= content.left && x < content.right && y >= content.top && y < content.bottom;
     };
+
+    // The box is visible before all of it has painted: wait until the content holds still.
+    std::vector<uint32_t> previous;
+    int still = 0;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            Screenshot now = Capture(content);
+            still = !now.pixels.empty() && now.pixels == previous ? still + 1 : 0;
+            previous = std::move(now.pixels);
+            return still >= 6;
+        },
+        kBoxTimeoutMs))
+        << "the content kept changing";
 
     const Screenshot first = Capture(client);
     ASSERT_FALSE(first.pixels.empty());
@@ -339,17 +376,18 @@ TEST(AboutPicture, IconDoubleClickSlidesTheContentOutAndPictureDoubleClickBrings
         PostDoubleClick(icon);
         // The slide has begun when this arrives: a double click on the picture does nothing then.
         PostDoubleClick(picture);
-        ASSERT_TRUE(WaitFor(slidOut, kBoxTimeoutMs)) << "content at " << Show(WindowRectOf(content));
-        EXPECT_TRUE(IsWindowVisible(egg));
+        ASSERT_TRUE(WaitFor([&] { return slidOut() && IsWindowVisible(egg); }, kBoxTimeoutMs))
+            << "content at " << Show(WindowRectOf(content)) << ", picture shown: " << IsWindowVisible(egg);
         RECT shown = WindowRectOf(egg);
         EXPECT_LE(std::abs((shown.left - client.left) - (client.right - shown.right)), 1) << Show(shown);
         EXPECT_LE(std::abs((shown.top - client.top) - (client.bottom - shown.bottom)), 1) << Show(shown);
         EXPECT_EQ(WindowRectOf(content).top, home.top);
 
         PostDoubleClick(picture);
-        ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(egg); }, kBoxTimeoutMs)) << "the picture stays";
-        RECT back = WindowRectOf(content);
-        EXPECT_TRUE(EqualRect(&back, &home)) << Show(back) << " instead of " << Show(home);
+        RECT back{};
+        EXPECT_TRUE(WaitFor([&] { back = WindowRectOf(content); return !IsWindowVisible(egg) && EqualRect(&back, &home); },
+                            kBoxTimeoutMs))
+            << "picture shown: " << IsWindowVisible(egg) << ", content at " << Show(back) << " instead of " << Show(home);
     }
 }
 
@@ -369,34 +407,34 @@ TEST_P(AboutDragTest, DraggingTheContentMovesTheBoxExceptWithTheRightButton) {
     AppProcess app;
     HWND box = OpenAboutBox(app);
     ASSERT_NE(box, nullptr) << "no about box appeared";
-    SetForegroundWindow(box);
+    ASSERT_TRUE(BringToFront(box));
     const RECT before = WindowRectOf(box);
     // A point on the content panel below the logo, clear of its controls.
     const RECT content = WindowRectOf(Part(box, about::Panel1));
     const POINT start{content.left + 8, content.top + (content.bottom - content.top) * 2 / 3};
     const POINT by{40, 25};
-
-    auto input = [](DWORD flags) {
-        INPUT in{};
-        in.type = INPUT_MOUSE;
-        in.mi.dwFlags = flags;
-        SendInput(1, &in, sizeof in);
-    };
-    ASSERT_TRUE(SetCursorPos(start.x, start.y));
-    input(GetParam().down);
-    for (int step = 1; step <= 5; ++step) {
-        SetCursorPos(start.x + by.x * step / 5, start.y + by.y * step / 5);
-        input(MOUSEEVENTF_MOVE);  // a move of 0 pixels: the position is already set
-        Sleep(20);
-    }
-    input(GetParam().up);
-
-    const RECT expected = GetParam().moves ? RECT{before.left + by.x, before.top + by.y, before.right + by.x,
-                                                  before.bottom + by.y}
-                                           : before;
+    // Each step waits until the program has seen the move: the box follows it, or, with the right
+    // button, stays where it is for a while.
+    ASSERT_TRUE(MoveCursor(start));
+    MouseInput(GetParam().down);
     RECT after{};
-    WaitFor([&] { after = WindowRectOf(box); return EqualRect(&after, &expected) != FALSE; }, 2000);
-    EXPECT_TRUE(EqualRect(&after, &expected)) << "box at " << Show(after) << ", expected " << Show(expected);
+    for (int step = 1; step <= 4; ++step) {
+        const POINT offset{by.x * step / 4, by.y * step / 4};
+        ASSERT_TRUE(MoveCursor(POINT{start.x + offset.x, start.y + offset.y}));
+        MouseInput(MOUSEEVENTF_MOVE);  // a move of no distance: the pointer is already there
+        const RECT expected = GetParam().moves ? RECT{before.left + offset.x, before.top + offset.y,
+                                                      before.right + offset.x, before.bottom + offset.y}
+                                               : before;
+        auto there = [&] {
+            after = WindowRectOf(box);
+            return EqualRect(&after, &expected) != FALSE;
+        };
+        if (GetParam().moves)
+            EXPECT_TRUE(WaitFor(there, kBoxTimeoutMs)) << "step " << step << ": box at " << Show(after) << ", expected " << Show(expected);
+        else
+            EXPECT_FALSE(WaitFor([&] { return !there(); }, 300)) << "step " << step << ": box moved to " << Show(after);
+    }
+    MouseInput(GetParam().up);
 }
 
 INSTANTIATE_TEST_SUITE_P(
