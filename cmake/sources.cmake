@@ -52,8 +52,10 @@ set(DW_WIN_SOURCES
   ui/images.cpp
   ui/tray.cpp
   ui/dialogs.cpp
+  ui/colorbutton.cpp
   # about
   about/versioninfo.cpp
+  about/about.cpp
   # engine
   engine/drives.cpp
   engine/keepawake.cpp

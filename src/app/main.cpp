@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "about/about.h"
 #include "about/versioninfo.h"
 #include "app/ids.h"
 #include "app/links.h"
@@ -512,7 +513,11 @@ void TAppForm::Language1Click() {
 }
 
 void TAppForm::SendFeedback1Click() {}
-void TAppForm::About1Click() {}
+// A new box at each opening, shown modally and destroyed when it closes.
+void TAppForm::About1Click() {
+    TAboutBox box(Handle());
+    box.ShowModal(Handle());
+}
 
 // The main menu's Help items and Exit click the matching tray-menu item.
 void TAppForm::Help3Click() { Help1.Click(); }

@@ -38,4 +38,27 @@ int ParseClamped(std::string_view text, int minValue, int maxValue) {
     return static_cast<int>(std::clamp<long long>(*value, minValue, maxValue));
 }
 
+std::string FormatText(std::string_view pattern, std::string_view argument) {
+    std::string out;
+    out.reserve(pattern.size() + argument.size());
+    bool filled = false;
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] == '%' && i + 1 < pattern.size()) {
+            if (pattern[i + 1] == '%') {
+                out += '%';
+                ++i;
+                continue;
+            }
+            if (pattern[i + 1] == 's' && !filled) {
+                out += argument;
+                filled = true;
+                ++i;
+                continue;
+            }
+        }
+        out += pattern[i];
+    }
+    return out;
+}
+
 }  // namespace dw

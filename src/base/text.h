@@ -28,6 +28,11 @@ inline bool EqualsAsciiNoCase(std::string_view a, std::string_view b) {
 // Values beyond the range of long long are saturated to its bounds. Anything else: nullopt.
 std::optional<long long> ParseDecimal(std::string_view text);
 
+// A text pattern with its "%s" filled in: the first "%s" becomes `argument`, "%%" becomes "%",
+// and every other character, a further "%s" or any other "%" included, stays as it is. Patterns
+// come from language files, so no pattern can make this read anything but `argument`.
+std::string FormatText(std::string_view pattern, std::string_view argument);
+
 // A decimal number (as ParseDecimal reads it) brought into [minValue, maxValue]; any other text
 // counts as minValue.
 int ParseClamped(std::string_view text, int minValue, int maxValue);

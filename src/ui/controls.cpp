@@ -16,15 +16,6 @@ namespace ui {
 namespace {
 
 
-MouseButton ButtonOf(UINT msg) {
-    switch (msg) {
-    case WM_LBUTTONDOWN: case WM_LBUTTONUP: case WM_LBUTTONDBLCLK: return MouseButton::Left;
-    case WM_RBUTTONDOWN: case WM_RBUTTONUP: case WM_RBUTTONDBLCLK: return MouseButton::Right;
-    case WM_MBUTTONDOWN: case WM_MBUTTONUP: case WM_MBUTTONDBLCLK: return MouseButton::Middle;
-    default: return MouseButton::Other;
-    }
-}
-
 // Our own window classes: they paint themselves and pass what their children tell them on to
 // their parent, so that the form routes it as if the children were its own.
 LRESULT CALLBACK OwnClassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -143,13 +134,16 @@ void Control::Place(int x, int y, int w, int h) {
     ApplyBounds();
 }
 
+void Control::SendBehindIfClientPanel() {
+    if (hwnd_ && !parent_ && dynamic_cast<Panel*>(this))
+        SetWindowPos(hwnd_, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
 void Control::ApplyBounds() {
     if (!hwnd_ || !placed_) return;
-    // Panels stay behind the controls placed over them.
-    HWND after = dynamic_cast<Panel*>(this) && !parent_ ? HWND_BOTTOM : nullptr;
-    SetWindowPos(hwnd_, after, owner_.Scale(bounds_.left), owner_.Scale(bounds_.top),
+    SetWindowPos(hwnd_, nullptr, owner_.Scale(bounds_.left), owner_.Scale(bounds_.top),
                  owner_.Scale(bounds_.right - bounds_.left), owner_.Scale(bounds_.bottom - bounds_.top),
-                 (after ? 0u : SWP_NOZORDER) | SWP_NOACTIVATE);
+                 SWP_NOZORDER | SWP_NOACTIVATE);
     BoundsApplied();
 }
 
@@ -262,7 +256,7 @@ LRESULT Control::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
         if (OnMouseDown) {
             // While a button is down the control keeps the mouse, so that a drag can leave it.
             if (OnMouseMove || OnMouseUp) SetCapture(hwnd_);
-            OnMouseDown(ButtonOf(msg), POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
+            OnMouseDown(MouseButtonOf(msg), POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
         }
         break;
     case WM_LBUTTONUP:
@@ -270,7 +264,7 @@ LRESULT Control::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_MBUTTONUP:
         if (OnMouseUp) {
             if (GetCapture() == hwnd_) ReleaseCapture();
-            OnMouseUp(ButtonOf(msg), POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
+            OnMouseUp(MouseButtonOf(msg), POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
         }
         break;
     case WM_MOUSEMOVE:

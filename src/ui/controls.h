@@ -4,6 +4,11 @@
 // Form::Create, in construction order, so a panel constructed before the controls placed in it
 // exists when they are made. Positions are design pixels at 96 DPI, relative to the parent's
 // client area, scaled by the form.
+//
+// Front to back, siblings lie in construction order (the first one made is in front), except
+// that the panels of the form's client area lie behind all other controls of the client area
+// (again the first one made in front). That order is set when the windows are made; placing or
+// moving a control later never changes it.
 #pragma once
 
 #include <windows.h>
@@ -16,8 +21,6 @@
 #include "ui/form.h"
 
 namespace ui {
-
-enum class MouseButton { Left, Right, Middle, Other };
 
 class Control {
 public:
@@ -105,6 +108,7 @@ private:
     friend class Form;
     void CreateHandle();
     void ApplyBounds();
+    void SendBehindIfClientPanel();
     static LRESULT CALLBACK SubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
     WNDPROC previousProc_ = nullptr;
 

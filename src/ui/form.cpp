@@ -1,5 +1,7 @@
 #include "ui/form.h"
 
+#include <windowsx.h>
+
 #include <algorithm>
 #include <set>
 #include <stdexcept>
@@ -11,6 +13,15 @@
 #include "ui/timer.h"
 
 namespace ui {
+
+MouseButton MouseButtonOf(UINT msg) {
+    switch (msg) {
+    case WM_LBUTTONDOWN: case WM_LBUTTONUP: case WM_LBUTTONDBLCLK: return MouseButton::Left;
+    case WM_RBUTTONDOWN: case WM_RBUTTONUP: case WM_RBUTTONDBLCLK: return MouseButton::Right;
+    case WM_MBUTTONDOWN: case WM_MBUTTONUP: case WM_MBUTTONDBLCLK: return MouseButton::Middle;
+    default: return MouseButton::Other;
+    }
+}
 
 Form::Form(const FormParams& params) : params_(params) {}
 
@@ -52,6 +63,7 @@ void Form::Create() {
     SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(AcquireFont(formFont_)), FALSE);
     SetDesignClientSize(params_.designWidth, params_.designHeight, params_.centre);
     for (Control* c : controls_) c->CreateHandle();
+    for (Control* c : controls_) c->SendBehindIfClientPanel();
     for (auto& [id, timer] : timers_) timer->Arm();
     creating_ = false;
     Layout();
@@ -184,6 +196,41 @@ LRESULT Form::Dispatch(UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
     case WM_SHOWWINDOW:
         if (wp && OnShow) OnShow();
+        break;
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+        if (OnMouseDown) {
+            if (OnMouseMove || OnMouseUp) SetCapture(hwnd_);
+            OnMouseDown(MouseButtonOf(msg), POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
+            return 0;
+        }
+        break;
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONUP:
+        if (OnMouseUp) {
+            if (GetCapture() == hwnd_) ReleaseCapture();
+            OnMouseUp(MouseButtonOf(msg), POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
+            return 0;
+        }
+        break;
+    case WM_MOUSEMOVE:
+        if (OnMouseMove) {
+            OnMouseMove(POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
+            return 0;
+        }
+        break;
+    case WM_ACTIVATE:
+        if (LOWORD(wp) == WA_INACTIVE) {
+            // Remember where the focus was, to bring it back on the next activation.
+            if (Control* focused = activeControl_ ? ControlOf(GetFocus()) : nullptr) activeControl_ = focused;
+            break;
+        }
+        if (activeControl_ && activeControl_->Handle() && !IsIconic(hwnd_)) {
+            activeControl_->SetFocus();
+            return 0;
+        }
         break;
     case WM_ERASEBKGND:
         if (params_.background != CLR_INVALID) {
@@ -355,6 +402,7 @@ void Form::ForgetId(int id) {
 }
 void Form::RegisterControl(Control* control) { controls_.push_back(control); }
 void Form::UnregisterControl(Control* control) {
+    if (activeControl_ == control) activeControl_ = nullptr;
     controls_.erase(std::remove(controls_.begin(), controls_.end(), control), controls_.end());
     for (auto it = byHandle_.begin(); it != byHandle_.end();)
         it = it->second == control ? byHandle_.erase(it) : std::next(it);

@@ -24,6 +24,10 @@ namespace ui {
 class Control;
 class Timer;
 
+enum class MouseButton { Left, Right, Middle, Other };
+// The button of a WM_xBUTTONDOWN, ...UP or ...DBLCLK message.
+MouseButton MouseButtonOf(UINT msg);
+
 struct FontSpec {
     std::wstring face = L"Tahoma";
     int height = 11;  // character height in design pixels
@@ -106,6 +110,17 @@ public:
     std::function<void()> OnMinimize;    // the user minimises the window
     std::function<void(HDC)> OnPaint;    // paints the client area (between BeginPaint and EndPaint)
     std::function<void()> OnResize;      // the client area changed size (after Layout)
+    // Mouse on the form's own client area (not on its controls), in client coordinates. While a
+    // button is down and a move or up handler is set, the form keeps the mouse.
+    std::function<void(MouseButton, POINT)> OnMouseDown;
+    std::function<void(MouseButton, POINT)> OnMouseUp;
+    std::function<void(POINT)> OnMouseMove;
+
+    // The control that takes the focus whenever the form becomes active (nullptr, the default:
+    // the window itself takes it). Once one is set, the control that has the focus when the form
+    // is deactivated takes its place, so the focus comes back where the user left it.
+    void SetActiveControl(Control* control) { activeControl_ = control; }
+    Control* ActiveControl() const { return activeControl_; }
 
     // Sizes the window for a client area of designW x designH design pixels at the current DPI,
     // centred on the work area of its owner's (or its own) monitor when `centre`.
@@ -146,6 +161,7 @@ private:
     std::vector<Control*> controls_;  // in construction order
     std::unordered_map<HWND, Control*> byHandle_;
     std::map<UINT_PTR, Timer*> timers_;
+    Control* activeControl_ = nullptr;
     friend class Control;
 };
 

@@ -112,6 +112,8 @@ bool WaitFor(const std::function<bool()>& condition, DWORD timeoutMs) {
     }
 }
 
+HWND FindControl(HWND window, int id) { return FindDescendant(window, id); }
+
 // ---- Process ----
 
 namespace {

@@ -82,6 +82,9 @@ private:
     HWND list_;
 };
 
+// A child window of `window`, at any depth, with that control ID; nullptr when there is none.
+HWND FindControl(HWND window, int id);
+
 // Texts of controls of another process.
 std::wstring WindowText(HWND window);  // WM_GETTEXT, works for edits and statics too
 std::wstring StatusText(HWND statusBar, int part = 0);

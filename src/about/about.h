@@ -1,0 +1,99 @@
+// The about box: logo, icon, product and version, the maker's web site, OK, and Info with a
+// menu of acknowledgements, uninstall help and the licence. Green letters rain down its black
+// margin; a double-click on the icon slides the content away and uncovers a picture.
+//
+// Made anew at each opening: construct it, ShowModal it, let it go out of scope.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+
+#include "about/matrix.h"
+#include "base/handle.h"
+#include "ui/colorbutton.h"
+#include "ui/controls.h"
+#include "ui/form.h"
+#include "ui/menu.h"
+#include "ui/timer.h"
+
+class TAboutBox : public ui::Form {
+public:
+    explicit TAboutBox(HWND owner);
+
+    void FormCreate();
+    void FormClose();
+    void FormPaint(HDC dc);
+    void FormResize();
+    void FormAfterMonitorDpiChanged();
+    // Renders the logo and the picture at the box's current DPI.
+    void HighDPIImageYukle();
+
+    void tmTimerTimer();
+    void Image1DblClick();
+    void TimerEggTimer();
+    void ImageEggDblClick();
+    void BitBtn1Click();
+    bool BitBtn1KeyDown(UINT key);
+    bool BitBtn2KeyDown(UINT key);
+    void BitBtn2Click();
+    void Label5Click();
+    void Credits1Click();
+    void Howtouninstall1Click();
+    void LicensePrivacyPolicy1Click();
+
+    // Dragging the box by any of its surfaces; `sender` is the control the mouse is on, nullptr
+    // for the form itself.
+    void FormMouseDown(ui::Control* sender, ui::MouseButton button, POINT point);
+    void FormMouseMove(ui::Control* sender, POINT point);
+    void FormMouseUp(ui::Control* sender, ui::MouseButton button, POINT point);
+
+    // Declared in creation order, which is also the order from front to back: Panel1 with its
+    // content (the icon in front of its frame), then the picture behind Panel1. Tab order:
+    // OK, Info, the link.
+    ui::Panel Panel1;
+    ui::Image Image2;
+    ui::Image Image1;
+    ui::Panel Bevel1;
+    ui::Label Label2;
+    ui::ColorButton BitBtn1;
+    ui::ColorButton BitBtn2;
+    ui::LinkLabel Label5;
+    ui::Panel PanelEgg;
+    ui::Image ImageEgg;
+
+    ui::Menu PopupMenu1;
+    ui::MenuItem Credits1;
+    ui::MenuItem Howtouninstall1;
+    ui::MenuItem LicensePrivacyPolicy1;
+
+    ui::Timer tmTimer;
+    ui::Timer TimerEgg;
+
+private:
+    // The rain on the form's own surface; the model in about/matrix.h decides what goes where.
+    void StartMatrix();
+    void ResetMatrix();
+    void StepMatrix();
+    void DrawDropChar(const dw::TDropDraw& cells);
+    void FillBlack(HDC dc);
+    // Shows `menu` below `button`, unless this click only closed that very menu.
+    void PopupMenuBelow(ui::Control& button, ui::Menu& menu);
+    void LoadButtonImage();
+
+    HDC outCanvas = nullptr;  // the form's surface while a frame is drawn
+    dw::TMatrixGrid grid_;
+    bool dragging = false;
+    int dx = 0;
+    int dy = 0;
+
+    // Made once, so that a frame allocates nothing.
+    dw::MatrixRandom random_;
+    std::function<void(const dw::TDropDraw&)> drawDrop_;
+    dw::UniqueFont matrixFont_;
+
+    dw::UniqueIcon icon_;
+    dw::UniqueBitmap logo_;
+    dw::UniqueBitmap picture_;
+    dw::UniqueBitmap arrow_;
+};

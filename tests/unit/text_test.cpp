@@ -1,0 +1,29 @@
+// Filling a translated pattern with its one argument.
+#include <gtest/gtest.h>
+
+#include "base/text.h"
+
+namespace dw {
+namespace {
+
+TEST(FormatText, FillsTheFirstPlaceholderOnly) {
+    struct Case {
+        const char* pattern;
+        const char* expected;
+    };
+    for (const Case& c : {
+             Case{"About %s", "About Drivewake"},
+             Case{"Info über %s", "Info über Drivewake"},
+             Case{"%s", "Drivewake"},
+             Case{"About", "About"},                       // a translation without the placeholder
+             Case{"%s and %s", "Drivewake and %s"},        // one argument, one placeholder filled
+             Case{"100%% %s", "100% Drivewake"},
+             Case{"%d %n %", "%d %n %"},                   // no other conversion is read
+             Case{"%%s", "%s"},
+         }) {
+        EXPECT_EQ(FormatText(c.pattern, "Drivewake"), c.expected) << c.pattern;
+    }
+}
+
+}  // namespace
+}  // namespace dw
