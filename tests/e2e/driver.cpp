@@ -8,6 +8,7 @@
 
 #include "app/ids.h"
 #include "support.h"
+#include "../common/settingsfile.h"
 
 #ifndef DW_TEST_EXE_DIR
 #error "DW_TEST_EXE_DIR must name the folder that holds dvwake.exe"
@@ -77,7 +78,8 @@ private:
 // The build folder that holds dvwake.exe, as a Windows path. The build passes a Unix path.
 std::wstring ExeDir() {
     std::string dir = DW_TEST_EXE_DIR;
-    std::wstring result = dir.starts_with('/') ? support::DosPathOf(dir) : support::Widen(dir);
+    std::wstring result = dir.starts_with('/') ? winebed::DosPathOf(dir) : support::Widen(dir);
+    if (result.empty()) result = support::Widen(dir);
     if (!result.empty() && result.back() != L'\\') result += L'\\';
     return result;
 }
@@ -102,15 +104,6 @@ HWND FindDescendant(HWND parent, int id) {
 
 
 }  // namespace
-
-bool WaitFor(const std::function<bool()>& condition, DWORD timeoutMs) {
-    ULONGLONG deadline = GetTickCount64() + timeoutMs;
-    for (;;) {
-        if (condition()) return true;
-        if (GetTickCount64() >= deadline) return false;
-        Sleep(50);
-    }
-}
 
 // ---- Process ----
 
@@ -455,6 +448,7 @@ HWND FindMessageBox(DWORD pid, const std::wstring& caption, DWORD timeoutMs) {
     return FindTopWindow(pid, L"#32770", caption, timeoutMs);
 }
 
+
 std::wstring MessageBoxText(HWND box) {
     struct Search {
         std::wstring text;
@@ -651,5 +645,10 @@ std::unique_ptr<Process> AppProcess::StartAnother(const std::wstring& arguments)
 
 std::optional<std::string> AppProcess::ReadFolderFile(const std::wstring& name) const {
     return ReadFileBytes(folder_ + name);
+}
+
+std::optional<std::string> AppProcess::Setting(std::string_view key) const {
+    std::optional<std::string> ini = ReadFolderFile(L"settings.ini");
+    return ini ? winebed::IniValue(*ini, "Settings", key) : std::nullopt;
 }
 }  // namespace dw::e2e

@@ -10,8 +10,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
+
+#include "../common/wait.h"
+#include "../common/winedrive.h"
 
 namespace dw::e2e {
 
@@ -20,8 +24,8 @@ inline constexpr DWORD kWindowTimeoutMs = 15000;  // a fresh process showing its
 inline constexpr DWORD kSendTimeoutMs = 5000;     // one sent message being answered
 inline constexpr DWORD kCloseTimeoutMs = 5000;    // a polite close before the process is killed
 
-// Polls `condition` every 50 ms until it holds or `timeoutMs` has passed; true when it held.
-bool WaitFor(const std::function<bool()>& condition, DWORD timeoutMs);
+// Polls a condition until it holds or the time is up; true when it held.
+using winebed::WaitFor;
 
 // Variables of the Unix environment that Wine starts a process with, on top of the driver's own
 // (LC_ALL=de_DE.UTF-8 gives it a German user locale). Such a process is started through the Unix
@@ -149,6 +153,7 @@ public:
     bool SendCommand(int commandId, DWORD timeoutMs = kSendTimeoutMs) const;
     void PostCommand(int commandId) const;
 
+
     // Starts another process of the same copy (for example a second instance).
     std::unique_ptr<Process> StartAnother(const std::wstring& arguments = {}) const;
 
@@ -167,6 +172,9 @@ public:
 
     // A file beside the exe (settings.ini, start.bat, ...): bytes, nullopt when absent.
     std::optional<std::string> ReadFolderFile(const std::wstring& name) const;
+    // A value of section Settings in the settings.ini beside the exe; nullopt when the file or
+    // the key is absent.
+    std::optional<std::string> Setting(std::string_view key) const;
 
 private:
     // Writes the given settings.ini, starts the copy and waits as the options say (throws).
@@ -188,43 +196,7 @@ std::optional<std::string> ReadFileBytes(const std::wstring& path);
 DWORD FileAttributes(const std::wstring& path);  // INVALID_FILE_ATTRIBUTES when absent
 bool WriteFileBytes(const std::wstring& path, const std::string& bytes);
 
-// A drive letter mapped to a fresh folder under Z:\tmp while Wine runs, through Wine's mount
-// manager, so that running programs see the drive come and go. Unmapped and removed on
-// destruction. A letter that is already mapped is taken over (and unmapped at the end).
-class WineDrive {
-public:
-    // A ready drive; `label` (if any) becomes its volume label.
-    explicit WineDrive(wchar_t letter, const std::string& label = {});
-    // A drive that is listed but not ready (it points at a folder that does not exist).
-    static WineDrive Dangling(wchar_t letter);
-    ~WineDrive();
-    WineDrive(const WineDrive&) = delete;
-    WineDrive& operator=(const WineDrive&) = delete;
-
-    wchar_t Letter() const { return letter_; }
-    std::wstring Root() const;  // L"D:\\"
-    std::wstring Path(const std::wstring& relative) const { return Root() + relative; }
-    const std::wstring& Folder() const { return folder_; }  // backing folder, Windows view
-    bool Mapped() const { return mapped_; }
-
-    // Ready or not: moves the backing folder away and back, like taking out and putting back a
-    // medium (a dangling drive gets a new, empty folder). The letter stays mapped throughout.
-    void SetReady(bool ready);
-    void Unmap();  // the letter disappears; idempotent
-
-    std::optional<std::string> ReadFile(const std::wstring& relative) const {
-        return ReadFileBytes(Path(relative));
-    }
-    DWORD Attributes(const std::wstring& relative) const { return FileAttributes(Path(relative)); }
-
-private:
-    struct DanglingTag {};
-    WineDrive(wchar_t letter, DanglingTag);
-    void Map();
-
-    wchar_t letter_;
-    std::wstring folder_;
-    bool mapped_ = false;
-};
+// A drive letter mapped while Wine runs, seen by the running program as it comes and goes.
+using winebed::WineDrive;
 
 }  // namespace dw::e2e

@@ -9,6 +9,7 @@
 #include "app/ids.h"
 #include "driver.h"
 #include "support.h"
+#include "../common/runkey.h"
 
 namespace dw::e2e {
 namespace {
@@ -307,19 +308,8 @@ TEST(FileLocationTest, BrowseAndSaveStoreTheLocationAndTheNextCycleWritesThere) 
 
 // ---- Reset to Defaults ----
 
-constexpr wchar_t kRunKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
-constexpr wchar_t kAutostartValue[] = L"QUARVEL - Drivewake";
-
-bool AutostartValueExists() {
-    return RegGetValueW(HKEY_CURRENT_USER, kRunKey, kAutostartValue, RRF_RT_ANY, nullptr, nullptr, nullptr) ==
-           ERROR_SUCCESS;
-}
-
-// Autostart off before and after the test, whatever an earlier run left behind.
-struct AutostartCleanup {
-    AutostartCleanup() { RegDeleteKeyValueW(HKEY_CURRENT_USER, kRunKey, kAutostartValue); }
-    ~AutostartCleanup() { RegDeleteKeyValueW(HKEY_CURRENT_USER, kRunKey, kAutostartValue); }
-};
+using winebed::RunValueCleaner;
+using winebed::RunValueExists;
 
 // The Windows major version as the system reports it.
 DWORD WindowsMajorVersion() {
@@ -387,7 +377,7 @@ TEST(ResetToDefaultsTest, AnsweringNoChangesNothing) {
 
 TEST(ResetToDefaultsTest, AnsweringYesRestartsThroughTheBatchFileWithDefaults) {
     EnsureTimeoutExe();
-    AutostartCleanup cleanup;
+    RunValueCleaner cleaner;
     AppProcess::Options options;
     options.settingsIni = IniText(kCustomSettings);
     AppProcess app(options);
@@ -398,7 +388,7 @@ TEST(ResetToDefaultsTest, AnsweringYesRestartsThroughTheBatchFileWithDefaults) {
     ASSERT_EQ(WindowText(app.Control(ids::SpinEdit1Edit)), L"45");
     // Autostart on: the reset must take it away.
     ASSERT_TRUE(app.SendCommand(ids::Autostartatstartup1));
-    ASSERT_TRUE(AutostartValueExists()) << "Auto Run at Startup wrote no Run value";
+    ASSERT_TRUE(RunValueExists()) << "Auto Run at Startup wrote no Run value";
 
     const DWORD oldPid = app.Pid();
     HWND box = AskReset(app);
@@ -409,7 +399,7 @@ TEST(ResetToDefaultsTest, AnsweringYesRestartsThroughTheBatchFileWithDefaults) {
     ASSERT_TRUE(exitCode.has_value()) << "the old instance did not end";
     EXPECT_EQ(*exitCode, 0u);
     EXPECT_EQ(Settings(app), std::nullopt) << "settings.ini was not deleted";
-    EXPECT_FALSE(AutostartValueExists()) << "the reset left autostart on";
+    EXPECT_FALSE(RunValueExists()) << "the reset left autostart on";
 
     std::string bat =
         "@ECHO OFF\r\n"
@@ -426,7 +416,7 @@ TEST(ResetToDefaultsTest, AnsweringYesRestartsThroughTheBatchFileWithDefaults) {
     for (int row = 0; row < list.RowCount(); ++row) EXPECT_FALSE(list.IsChecked(row)) << "row " << row;
     EXPECT_EQ(WindowText(app.Control(ids::SpinEdit1Edit)), L"30");
     EXPECT_EQ(WindowText(app.Control(ids::BitBtn1)), L"Start");
-    EXPECT_FALSE(AutostartValueExists());
+    EXPECT_FALSE(RunValueExists());
     EXPECT_EQ(Settings(app), std::nullopt) << "the new instance wrote settings without a change";
 }
 
