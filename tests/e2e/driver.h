@@ -80,6 +80,8 @@ public:
     // program handles them after this returns: wait for their effect with WaitFor.
     void ClickRow(int row) const;
     void ClickCheckBox(int row) const;
+    // A posted right click on the row's caption (the list's context menu opens).
+    void RightClickRow(int row) const;
 
 private:
     POINT CheckBoxPoint(int row) const;
@@ -101,12 +103,40 @@ void PostClick(HWND button);
 // A top-level dialog-class window ("#32770") of process `pid` whose caption is `caption` (any
 // caption when empty), waited for up to `timeoutMs`; nullptr when none appeared.
 HWND FindMessageBox(DWORD pid, const std::wstring& caption, DWORD timeoutMs);
-// The same for any visible top-level window of that class, e.g. a dialog form of the program.
+// The same for any visible top-level window of that class, e.g. a dialog form of the program;
+// with `pid` 0, of any process (e.g. a program that the program under test started).
 HWND FindTopWindow(DWORD pid, const std::wstring& className, const std::wstring& caption, DWORD timeoutMs);
+// A visible dialog-class window owned by `owner` (a box that a dialog opened over itself).
+HWND FindOwnedDialog(HWND owner, DWORD timeoutMs);
 // The message text of a message box (its non-icon static control).
 std::wstring MessageBoxText(HWND box);
 // Presses the box's button with that ID (IDOK, IDYES, IDNO, ...); false when the box has none.
 bool PressButton(HWND box, int buttonId);
+
+// Where a user finds an item of the main menu with the keyboard: the menu's place on the menu bar
+// (0 is File) and the item's place in that menu, separators not counted (the arrow keys skip
+// separators; they stop on disabled items).
+struct MenuPlace {
+    int menu;
+    int item;
+};
+
+namespace menu {
+inline constexpr MenuPlace Exit2{0, 0};
+inline constexpr MenuPlace Autostartatstartup1{1, 0};
+inline constexpr MenuPlace StartMinimized1{1, 1};
+inline constexpr MenuPlace AutoDeleteTemporaryFile1{1, 2};
+inline constexpr MenuPlace AutoHideTemporaryFile1{1, 3};
+inline constexpr MenuPlace RefreshDeviceList1{1, 4};
+inline constexpr MenuPlace MinimizetoSystemTray1{1, 5};
+inline constexpr MenuPlace ShowErrors1{1, 6};
+inline constexpr MenuPlace ResettoDefaults1{1, 7};
+inline constexpr MenuPlace Help3{2, 0};
+inline constexpr MenuPlace UpdateNotifications1{2, 1};
+inline constexpr MenuPlace Language2{2, 2};
+inline constexpr MenuPlace SendFeedback2{2, 3};
+inline constexpr MenuPlace About2{2, 4};
+}  // namespace menu
 
 // dvwake.exe copied into a fresh temporary folder of its own and started there. The destructor
 // closes it (WM_CLOSE, then TerminateProcess after a deadline) and removes the folder.
@@ -153,6 +183,20 @@ public:
     bool SendCommand(int commandId, DWORD timeoutMs = kSendTimeoutMs) const;
     void PostCommand(int commandId) const;
 
+    // Chooses a main-menu item as a user does with the keyboard, where the item's enabled state
+    // matters: brings the main window to the front, opens the menu bar with F10, walks to the
+    // item with the arrow keys and presses Enter (real key strokes through SendInput), then
+    // settles. On return the item's handler has run (or shows its modal box); on a disabled item
+    // Enter does nothing, which shows in the handler's effect not being there. Throws when the
+    // menu does not open.
+    void ChooseMenuItem(MenuPlace place) const;
+    // The same in the drive list's context menu: right-clicks the row, then walks to the item
+    // (its place among ChangeFileLocation1, Openfolderlocation1, OpenFile1, SelectAll1,
+    // DeselectAll1) and presses Enter.
+    void ChooseListMenuItem(int row, int item) const;
+    // Returns once the program has handled every message posted to it before the call (a menu
+    // command, a click): a message of the driver's own makes the round trip behind them.
+    void Settle() const;
 
     // Starts another process of the same copy (for example a second instance).
     std::unique_ptr<Process> StartAnother(const std::wstring& arguments = {}) const;

@@ -226,6 +226,55 @@ INSTANTIATE_TEST_SUITE_P(Autostart, AutostartStateTest,
                                          RunValueCase{"Present", L"\"C:\\Elsewhere\\dvwake.exe\" /auto", true}),
                          CaseName<RunValueCase>);
 
+// Minimize at Startup belongs to autostart: a user can choose it in the menu only while autostart
+// is on. Both items are chosen through the real menu, where Enter on a disabled item does nothing.
+TEST(AutostartMenuTest, MinimizeAtStartupCanBeChosenOnlyWhileAutostartIsOn) {
+    RunValueCleaner cleaner;
+    AppProcess app;
+    app.ChooseMenuItem(menu::StartMinimized1);
+    EXPECT_EQ(Show(app.Setting("MinimizeStartup")), Show(std::nullopt)) << "chosen with autostart off";
+
+    app.ChooseMenuItem(menu::Autostartatstartup1);
+    ASSERT_TRUE(RunValue().has_value()) << "autostart was not turned on";
+    app.ChooseMenuItem(menu::StartMinimized1);
+    EXPECT_EQ(Show(app.Setting("MinimizeStartup")), Show("ON")) << "not chosen with autostart on";
+
+    app.ChooseMenuItem(menu::Autostartatstartup1);
+    ASSERT_FALSE(RunValue().has_value()) << "autostart was not turned off";
+    EXPECT_EQ(Show(app.Setting("MinimizeStartup")), Show("OFF"));
+    app.ChooseMenuItem(menu::StartMinimized1);
+    EXPECT_EQ(Show(app.Setting("MinimizeStartup")), Show("OFF")) << "chosen after autostart went off";
+}
+
+// With a settings file that cannot be written, turning autostart off still unticks and disables
+// Minimize at Startup; the failed store of its "OFF" is reported afterwards.
+TEST(AutostartMenuTest, ReadOnlySettingsStillDisableMinimizeAtStartupAndTheFailureIsShown) {
+    RunValueCleaner cleaner;
+    ASSERT_TRUE(SetRunValue(L"\"C:\\Elsewhere\\dvwake.exe\" /auto"));  // autostart is on at start
+    AppProcess::Options options;
+    options.settingsIni = "[Settings]\r\nMinimizeStartup=OFF\r\n";
+    AppProcess app(options);
+    app.ChooseMenuItem(menu::StartMinimized1);
+    ASSERT_EQ(Show(app.Setting("MinimizeStartup")), Show("ON")) << "not chosen with autostart on at start";
+
+    const std::wstring ini = app.Folder() + L"settings.ini";
+    const std::optional<std::string> before = ReadFileBytes(ini);
+    ASSERT_TRUE(SetFileAttributesW(ini.c_str(), FILE_ATTRIBUTE_READONLY));
+    app.ChooseMenuItem(menu::Autostartatstartup1);
+    HWND box = FindMessageBox(app.Pid(), L"Drivewake", kWindowTimeoutMs);
+    ASSERT_NE(box, nullptr) << "the failed write was not reported";
+    EXPECT_NE(MessageBoxText(box).find(L"settings.ini"), std::wstring::npos) << "the report does not name the file";
+    ASSERT_TRUE(PressButton(box, IDOK));
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(box); }, kCloseTimeoutMs));
+    EXPECT_FALSE(RunValue().has_value()) << "autostart was not turned off";
+
+    // Chosen now, Minimize at Startup would try to store its tick and report the failure again.
+    app.ChooseMenuItem(menu::StartMinimized1);
+    EXPECT_EQ(FindMessageBox(app.Pid(), L"", 0), nullptr) << "Minimize at Startup stayed enabled";
+    EXPECT_EQ(ReadFileBytes(ini), before) << "the read-only settings file changed";
+    SetFileAttributesW(ini.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
 // ---- command line ----
 
 TEST(CommandLineTest, AutoStartsWritingWithoutAClick) {
