@@ -9,6 +9,7 @@
 
 #include <random>
 #include <string>
+#include <thread>
 
 #include "settings/inifile.h"
 #include "base/winerror.h"
@@ -161,6 +162,38 @@ TEST_F(SettingsFileTest, FailedFlushKeepsTheChangeForTheNextOne) {
     EXPECT_EQ(IniValue(disk, "Settings", "Drive"), "D");
     EXPECT_EQ(IniValue(disk, "Settings", "ShowErrors"), "ON");
     EXPECT_EQ(IniValue(disk, "Settings", "Interval"), "30");
+}
+
+// Another program that reads settings.ini at the moment of a flush (a virus scanner, an indexer)
+// holds it open, and the file cannot be replaced meanwhile: the flush waits for it, and fails
+// only when the file stays held.
+TEST_F(SettingsFileTest, FlushWaitsForAReaderThatHoldsTheFileForAMoment) {
+    test::WriteBytes(Ini(), "[Settings]\r\nInterval=30\r\n\r\n");
+    SettingsFile settings;
+    settings.Open(Ini());
+    auto openForReading = [&] {
+        return CreateFileW(Ini().c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    };
+
+    HANDLE reader = openForReading();
+    ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+    std::thread release([reader] {
+        Sleep(200);
+        CloseHandle(reader);
+    });
+    settings.WriteString("Settings", "Drive", "D");
+    EXPECT_NO_THROW(settings.Flush());
+    release.join();
+    EXPECT_EQ(IniValue(OnDisk(), "Settings", "Drive"), "D");
+
+    reader = openForReading();
+    ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+    settings.WriteString("Settings", "Drive", "E");
+    EXPECT_THROW(settings.Flush(), Win32Error);
+    CloseHandle(reader);
+    EXPECT_EQ(IniValue(OnDisk(), "Settings", "Drive"), "D");
+    EXPECT_FALSE(test::PathExists(Ini() + L".new"));
 }
 
 TEST_F(SettingsFileTest, FlushIntoAMissingFolderThrows) {
