@@ -59,10 +59,19 @@ void ReplaceFileContents(const std::wstring& path, std::string_view bytes) {
             throw Win32Error(error, "Cannot write \"" + Narrow(path) + "\"");
         }
     }
-    if (!MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    // The replace fails while another program has the file open, even for a moment (a virus
+    // scanner, an indexer, a backup, anyone reading it): it is tried again for about a second.
+    constexpr int kReplaceAttempts = 50;
+    constexpr DWORD kReplacePauseMs = 20;
+    for (int attempt = 1;; ++attempt) {
+        if (MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return;
         DWORD error = GetLastError();
-        DeleteFileW(temp.c_str());
-        throw Win32Error(error, "Cannot write \"" + Narrow(path) + "\"");
+        bool held = error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION;
+        if (!held || attempt == kReplaceAttempts) {
+            DeleteFileW(temp.c_str());
+            throw Win32Error(error, "Cannot write \"" + Narrow(path) + "\"");
+        }
+        Sleep(kReplacePauseMs);
     }
 }
 

@@ -19,7 +19,8 @@ bool FolderExists(const std::string& path);
 std::optional<std::string> ReadWholeFile(const std::wstring& path, std::size_t maxBytes = 16 * 1024 * 1024);
 
 // Writes `bytes` to `path` through a temporary file in the same folder and an atomic replace;
-// write-through and flushed. A file marked read-only is left alone. Throws Win32Error.
+// write-through and flushed. A file marked read-only is left alone. A file that another program
+// holds open is waited for up to about a second. Throws Win32Error.
 void ReplaceFileContents(const std::wstring& path, std::string_view bytes);
 
 // Full path of the running executable, and its folder with a trailing separator.

@@ -1,12 +1,22 @@
-// Files of the tests: reading them whole, and deleting folders whatever the attributes inside.
+// Files of the tests: unique names, whole-file reads and writes, and deleting folders whatever
+// the attributes inside.
 #pragma once
 
 #include <windows.h>
 
+#include <atomic>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace dw::winebed {
+
+// A name no other file or folder of this run has: prefix, process ID, tick count and a counter.
+inline std::wstring UniqueName(std::wstring_view prefix) {
+    static std::atomic<unsigned> counter{0};
+    return std::wstring(prefix) + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(GetTickCount64()) +
+           L"-" + std::to_wstring(++counter);
+}
 
 // The whole file, or nullopt when it cannot be opened. Other writers and deleters are allowed.
 inline std::optional<std::string> ReadWholeFile(const std::wstring& path) {
@@ -19,6 +29,18 @@ inline std::optional<std::string> ReadWholeFile(const std::wstring& path) {
     while (ReadFile(file, chunk, sizeof chunk, &got, nullptr) && got > 0) bytes.append(chunk, got);
     CloseHandle(file);
     return bytes;
+}
+
+// Creates or replaces the file with exactly `bytes`; false (GetLastError set) when that failed.
+inline bool WriteWholeFile(const std::wstring& path, std::string_view bytes) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    DWORD written = 0;
+    BOOL ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    DWORD error = ok ? 0 : GetLastError();
+    CloseHandle(file);
+    if (!ok) SetLastError(error);
+    return ok && written == bytes.size();
 }
 
 // Deletes a folder with everything in it; true when it is gone afterwards.

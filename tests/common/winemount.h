@@ -1,5 +1,5 @@
-// Drive letters mapped and removed while Wine runs, through Wine's mount manager. Shared by the
-// Windows tests and the end-to-end driver.
+// Wine's own path conversions, and drive letters mapped and removed while Wine runs, through
+// Wine's mount manager. Shared by the Windows tests and the end-to-end driver.
 #pragma once
 
 #include <windows.h>
@@ -7,10 +7,41 @@
 #include <ddk/mountmgr.h>
 
 #include <cstring>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace dw::winebed {
+
+namespace detail {
+inline void* WineExport(const char* name) {
+    return reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), name));
+}
+}  // namespace detail
+
+// The Unix path (UTF-8) behind a Windows path; throws when there is none or this is not Wine.
+inline std::string UnixPathOf(const std::wstring& dosPath) {
+    using Fn = char*(CDECL*)(LPCWSTR);
+    auto fn = reinterpret_cast<Fn>(detail::WineExport("wine_get_unix_file_name"));
+    if (!fn) throw std::runtime_error("not running under Wine: no wine_get_unix_file_name");
+    char* unixPath = fn(dosPath.c_str());
+    if (!unixPath) throw std::runtime_error("no Unix path for a Windows path (error " + std::to_string(GetLastError()) + ")");
+    std::string result = unixPath;
+    HeapFree(GetProcessHeap(), 0, unixPath);
+    return result;
+}
+
+// The Windows path of a Unix path (UTF-8), or an empty string when Wine has none.
+inline std::wstring DosPathOf(const std::string& unixPath) {
+    using Fn = WCHAR*(CDECL*)(LPCSTR);
+    auto fn = reinterpret_cast<Fn>(detail::WineExport("wine_get_dos_file_name"));
+    if (!fn) return {};
+    WCHAR* dosPath = fn(unixPath.c_str());
+    if (!dosPath) return {};
+    std::wstring result = dosPath;
+    HeapFree(GetProcessHeap(), 0, dosPath);
+    return result;
+}
 
 // Wine's request to map a drive letter (Wine 8 layout). The struct in MinGW-w64's
 // <ddk/mountmgr.h> is an older, shorter one that the mount manager rejects as too short; that
@@ -57,6 +88,13 @@ inline DWORD DefineUnixDrive(wchar_t letter, const std::string& unixPath) {
 inline bool DriveListed(wchar_t letter) {
     wchar_t upper = static_cast<wchar_t>(letter >= L'a' && letter <= L'z' ? letter - L'a' + L'A' : letter);
     return (GetLogicalDrives() >> (upper - L'A')) & 1;
+}
+
+// The first letter from `from` on that no drive uses, or 0.
+inline wchar_t FreeDriveLetter(wchar_t from = L'P') {
+    for (wchar_t letter = from; letter <= L'Y'; ++letter)
+        if (!DriveListed(letter)) return letter;
+    return 0;
 }
 
 }  // namespace dw::winebed

@@ -8,6 +8,7 @@
 
 #include "app/ids.h"
 #include "support.h"
+#include "../common/settingsfile.h"
 
 #ifndef DW_TEST_EXE_DIR
 #error "DW_TEST_EXE_DIR must name the folder that holds dvwake.exe"
@@ -77,7 +78,8 @@ private:
 // The build folder that holds dvwake.exe, as a Windows path. The build passes a Unix path.
 std::wstring ExeDir() {
     std::string dir = DW_TEST_EXE_DIR;
-    std::wstring result = dir.starts_with('/') ? support::DosPathOf(dir) : support::Widen(dir);
+    std::wstring result = dir.starts_with('/') ? winebed::DosPathOf(dir) : support::Widen(dir);
+    if (result.empty()) result = support::Widen(dir);
     if (!result.empty() && result.back() != L'\\') result += L'\\';
     return result;
 }
@@ -102,15 +104,6 @@ HWND FindDescendant(HWND parent, int id) {
 
 
 }  // namespace
-
-bool WaitFor(const std::function<bool()>& condition, DWORD timeoutMs) {
-    ULONGLONG deadline = GetTickCount64() + timeoutMs;
-    for (;;) {
-        if (condition()) return true;
-        if (GetTickCount64() >= deadline) return false;
-        Sleep(50);
-    }
-}
 
 HWND FindControl(HWND window, int id) { return FindDescendant(window, id); }
 
@@ -347,12 +340,25 @@ void PostLeftClick(HWND window, POINT at) {
     PostMessageW(window, WM_LBUTTONUP, 0, position);
 }
 
+POINT LabelCentre(HWND list, int row) {
+    RECT label = ItemRect(list, row, LVIR_LABEL);
+    return {(label.left + label.right) / 2, (label.top + label.bottom) / 2};
+}
+
 }  // namespace
 
 void ListView::ClickRow(int row) const {
     Send(list_, LVM_ENSUREVISIBLE, row, FALSE);
-    RECT label = ItemRect(list_, row, LVIR_LABEL);
-    PostLeftClick(list_, {(label.left + label.right) / 2, (label.top + label.bottom) / 2});
+    PostLeftClick(list_, LabelCentre(list_, row));
+}
+
+void ListView::RightClickRow(int row) const {
+    Send(list_, LVM_ENSUREVISIBLE, row, FALSE);
+    POINT at = LabelCentre(list_, row);
+    LPARAM position = MAKELPARAM(at.x, at.y);
+    PostMessageW(list_, WM_MOUSEMOVE, 0, position);
+    PostMessageW(list_, WM_RBUTTONDOWN, MK_RBUTTON, position);
+    PostMessageW(list_, WM_RBUTTONUP, 0, position);
 }
 
 POINT ListView::CheckBoxPoint(int row) const {
@@ -482,7 +488,7 @@ HWND FindTopWindow(DWORD pid, const std::wstring& className, const std::wstring&
             EnumWindows(
                 [](HWND window, LPARAM param) -> BOOL {
                     auto* s = reinterpret_cast<Search*>(param);
-                    if (WindowPid(window) != s->pid || !IsWindowVisible(window) ||
+                    if ((s->pid != 0 && WindowPid(window) != s->pid) || !IsWindowVisible(window) ||
                         ClassName(window) != *s->className)
                         return TRUE;
                     wchar_t title[256] = L"";
@@ -500,6 +506,29 @@ HWND FindTopWindow(DWORD pid, const std::wstring& className, const std::wstring&
 
 HWND FindMessageBox(DWORD pid, const std::wstring& caption, DWORD timeoutMs) {
     return FindTopWindow(pid, L"#32770", caption, timeoutMs);
+}
+
+HWND FindOwnedDialog(HWND owner, DWORD timeoutMs) {
+    struct Search {
+        HWND owner;
+        HWND found;
+    } search{owner, nullptr};
+    WaitFor(
+        [&] {
+            EnumWindows(
+                [](HWND window, LPARAM param) -> BOOL {
+                    auto* s = reinterpret_cast<Search*>(param);
+                    if (GetWindow(window, GW_OWNER) != s->owner || !IsWindowVisible(window) ||
+                        ClassName(window) != L"#32770")
+                        return TRUE;
+                    s->found = window;
+                    return FALSE;
+                },
+                reinterpret_cast<LPARAM>(&search));
+            return search.found != nullptr;
+        },
+        timeoutMs);
+    return search.found;
 }
 
 std::wstring MessageBoxText(HWND box) {
@@ -709,11 +738,120 @@ void AppProcess::PostCommand(int commandId) const {
     PostMessageW(main_, WM_COMMAND, MAKEWPARAM(commandId, 0), 0);
 }
 
+// ---- menus by keyboard ----
+
+namespace {
+
+// How long a menu may take to close after Enter.
+constexpr DWORD kMenuCloseMs = 2000;
+
+// One key stroke (down and up) to the foreground window's thread.
+void PressKey(WORD virtualKey) {
+    INPUT input[2] = {};
+    input[0].type = INPUT_KEYBOARD;
+    input[0].ki.wVk = virtualKey;
+    input[1] = input[0];
+    input[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    if (SendInput(2, input, sizeof(INPUT)) != 2) Fail("SendInput");
+}
+
+void PressKeys(WORD virtualKey, int times) {
+    for (int i = 0; i < times; ++i) PressKey(virtualKey);
+}
+
+// A visible popup menu window (class "#32768") of the process, or nullptr.
+HWND OpenMenuWindow(DWORD pid) {
+    struct Search {
+        DWORD pid;
+        HWND found;
+    } search{pid, nullptr};
+    EnumWindows(
+        [](HWND window, LPARAM param) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(param);
+            if (WindowPid(window) != s->pid || !IsWindowVisible(window) || ClassName(window) != L"#32768") return TRUE;
+            s->found = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+bool InMenuMode(HWND main) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    return GetGUIThreadInfo(GetWindowThreadProcessId(main, nullptr), &info) && (info.flags & GUI_INMENUMODE);
+}
+
+bool MenuClosed(HWND main) { return !OpenMenuWindow(WindowPid(main)) && !InMenuMode(main); }
+
+// Key strokes go to the foreground window. The pointer goes to a corner first: a menu that opens
+// under the pointer selects what lies under it.
+void BringToFront(HWND main) {
+    SetCursorPos(0, 0);
+    if (!WaitFor([&] { return SetForegroundWindow(main) && GetForegroundWindow() == main; }, kSendTimeoutMs))
+        throw std::runtime_error("the main window does not come to the front");
+}
+
+// Walks `steps` items down an open popup menu and presses Enter. Wine closes the menu also when the
+// item is disabled; a menu that stays open is left with Escape, as a user would.
+void ChooseInOpenMenu(HWND main, int steps) {
+    PressKeys(VK_DOWN, steps);
+    PressKey(VK_RETURN);
+    for (int attempt = 0; !WaitFor([&] { return MenuClosed(main); }, attempt == 0 ? kMenuCloseMs : 500); ++attempt) {
+        if (attempt == 3) throw std::runtime_error("the menu does not close");
+        PressKey(VK_ESCAPE);
+    }
+}
+
+}  // namespace
+
+void AppProcess::Settle() const {
+    // The drive list's hot item means nothing to the program (it does not track the pointer): a
+    // value no row has is posted and read back, and the old one is put back.
+    HWND list = Control(dw::ids::CheckListBox1);
+    if (!list) throw std::runtime_error("the main window has no drive list");
+    constexpr LRESULT kMark = 0x5A5A;
+    LRESULT old = Send(list, LVM_GETHOTITEM, 0, 0);
+    PostMessageW(list, LVM_SETHOTITEM, kMark, 0);
+    bool handled = WaitFor([&] { return Send(list, LVM_GETHOTITEM, 0, 0) == kMark; }, kSendTimeoutMs);
+    Send(list, LVM_SETHOTITEM, old, 0);
+    if (!handled) throw std::runtime_error("the program does not handle its posted messages");
+}
+
+void AppProcess::ChooseMenuItem(MenuPlace place) const {
+    if (!main_) throw std::runtime_error("no main window");
+    BringToFront(main_);
+    PressKey(VK_F10);  // the menu bar, its first menu highlighted
+    if (!WaitFor([&] { return InMenuMode(main_); }, kSendTimeoutMs))
+        throw std::runtime_error("F10 did not open the menu bar");
+    PressKeys(VK_RIGHT, place.menu);
+    PressKey(VK_DOWN);  // opens the menu with its first item highlighted
+    if (!WaitFor([&] { return OpenMenuWindow(Pid()) != nullptr; }, kSendTimeoutMs))
+        throw std::runtime_error("the menu did not open");
+    ChooseInOpenMenu(main_, place.item);
+    Settle();
+}
+
+void AppProcess::ChooseListMenuItem(int row, int item) const {
+    if (!main_) throw std::runtime_error("no main window");
+    BringToFront(main_);
+    DriveList().RightClickRow(row);
+    if (!WaitFor([&] { return OpenMenuWindow(Pid()) != nullptr; }, kSendTimeoutMs))
+        throw std::runtime_error("the right click opened no context menu");
+    ChooseInOpenMenu(main_, item + 1);  // the menu opens with nothing highlighted
+    Settle();
+}
+
 std::unique_ptr<Process> AppProcess::StartAnother(const std::wstring& arguments) const {
     return std::make_unique<Process>(ExePath(), arguments, folder_);
 }
 
 std::optional<std::string> AppProcess::ReadFolderFile(const std::wstring& name) const {
     return ReadFileBytes(folder_ + name);
+}
+
+std::optional<std::string> AppProcess::Setting(std::string_view key) const {
+    std::optional<std::string> ini = ReadFolderFile(L"settings.ini");
+    return ini ? winebed::IniValue(*ini, "Settings", key) : std::nullopt;
 }
 }  // namespace dw::e2e

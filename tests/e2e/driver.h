@@ -10,8 +10,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
+
+#include "../common/wait.h"
+#include "../common/winedrive.h"
 
 namespace dw::e2e {
 
@@ -20,8 +24,8 @@ inline constexpr DWORD kWindowTimeoutMs = 15000;  // a fresh process showing its
 inline constexpr DWORD kSendTimeoutMs = 5000;     // one sent message being answered
 inline constexpr DWORD kCloseTimeoutMs = 5000;    // a polite close before the process is killed
 
-// Polls `condition` every 50 ms until it holds or `timeoutMs` has passed; true when it held.
-bool WaitFor(const std::function<bool()>& condition, DWORD timeoutMs);
+// Polls a condition until it holds or the time is up; true when it held.
+using winebed::WaitFor;
 
 // Variables of the Unix environment that Wine starts a process with, on top of the driver's own
 // (LC_ALL=de_DE.UTF-8 gives it a German user locale). Such a process is started through the Unix
@@ -76,6 +80,8 @@ public:
     // program handles them after this returns: wait for their effect with WaitFor.
     void ClickRow(int row) const;
     void ClickCheckBox(int row) const;
+    // A posted right click on the row's caption (the list's context menu opens).
+    void RightClickRow(int row) const;
 
 private:
     POINT CheckBoxPoint(int row) const;
@@ -122,12 +128,40 @@ void PostClick(HWND button);
 // A top-level dialog-class window ("#32770") of process `pid` whose caption is `caption` (any
 // caption when empty), waited for up to `timeoutMs`; nullptr when none appeared.
 HWND FindMessageBox(DWORD pid, const std::wstring& caption, DWORD timeoutMs);
-// The same for any visible top-level window of that class, e.g. a dialog form of the program.
+// The same for any visible top-level window of that class, e.g. a dialog form of the program;
+// with `pid` 0, of any process (e.g. a program that the program under test started).
 HWND FindTopWindow(DWORD pid, const std::wstring& className, const std::wstring& caption, DWORD timeoutMs);
+// A visible dialog-class window owned by `owner` (a box that a dialog opened over itself).
+HWND FindOwnedDialog(HWND owner, DWORD timeoutMs);
 // The message text of a message box (its non-icon static control).
 std::wstring MessageBoxText(HWND box);
 // Presses the box's button with that ID (IDOK, IDYES, IDNO, ...); false when the box has none.
 bool PressButton(HWND box, int buttonId);
+
+// Where a user finds an item of the main menu with the keyboard: the menu's place on the menu bar
+// (0 is File) and the item's place in that menu, separators not counted (the arrow keys skip
+// separators; they stop on disabled items).
+struct MenuPlace {
+    int menu;
+    int item;
+};
+
+namespace menu {
+inline constexpr MenuPlace Exit2{0, 0};
+inline constexpr MenuPlace Autostartatstartup1{1, 0};
+inline constexpr MenuPlace StartMinimized1{1, 1};
+inline constexpr MenuPlace AutoDeleteTemporaryFile1{1, 2};
+inline constexpr MenuPlace AutoHideTemporaryFile1{1, 3};
+inline constexpr MenuPlace RefreshDeviceList1{1, 4};
+inline constexpr MenuPlace MinimizetoSystemTray1{1, 5};
+inline constexpr MenuPlace ShowErrors1{1, 6};
+inline constexpr MenuPlace ResettoDefaults1{1, 7};
+inline constexpr MenuPlace Help3{2, 0};
+inline constexpr MenuPlace UpdateNotifications1{2, 1};
+inline constexpr MenuPlace Language2{2, 2};
+inline constexpr MenuPlace SendFeedback2{2, 3};
+inline constexpr MenuPlace About2{2, 4};
+}  // namespace menu
 
 // dvwake.exe copied into a fresh temporary folder of its own and started there. The destructor
 // closes it (WM_CLOSE, then TerminateProcess after a deadline) and removes the folder.
@@ -180,6 +214,21 @@ public:
     bool SendCommand(int commandId, DWORD timeoutMs = kSendTimeoutMs) const;
     void PostCommand(int commandId) const;
 
+    // Chooses a main-menu item as a user does with the keyboard, where the item's enabled state
+    // matters: brings the main window to the front, opens the menu bar with F10, walks to the
+    // item with the arrow keys and presses Enter (real key strokes through SendInput), then
+    // settles. On return the item's handler has run (or shows its modal box); on a disabled item
+    // Enter does nothing, which shows in the handler's effect not being there. Throws when the
+    // menu does not open.
+    void ChooseMenuItem(MenuPlace place) const;
+    // The same in the drive list's context menu: right-clicks the row, then walks to the item
+    // (its place among ChangeFileLocation1, Openfolderlocation1, OpenFile1, SelectAll1,
+    // DeselectAll1) and presses Enter.
+    void ChooseListMenuItem(int row, int item) const;
+    // Returns once the program has handled every message posted to it before the call (a menu
+    // command, a click): a message of the driver's own makes the round trip behind them.
+    void Settle() const;
+
     // Starts another process of the same copy (for example a second instance).
     std::unique_ptr<Process> StartAnother(const std::wstring& arguments = {}) const;
 
@@ -198,6 +247,9 @@ public:
 
     // A file beside the exe (settings.ini, start.bat, ...): bytes, nullopt when absent.
     std::optional<std::string> ReadFolderFile(const std::wstring& name) const;
+    // A value of section Settings in the settings.ini beside the exe; nullopt when the file or
+    // the key is absent.
+    std::optional<std::string> Setting(std::string_view key) const;
 
 private:
     // Writes the given settings.ini, starts the copy and waits as the options say (throws).
@@ -224,43 +276,7 @@ std::optional<std::string> ReadFileBytes(const std::wstring& path);
 DWORD FileAttributes(const std::wstring& path);  // INVALID_FILE_ATTRIBUTES when absent
 bool WriteFileBytes(const std::wstring& path, const std::string& bytes);
 
-// A drive letter mapped to a fresh folder under Z:\tmp while Wine runs, through Wine's mount
-// manager, so that running programs see the drive come and go. Unmapped and removed on
-// destruction. A letter that is already mapped is taken over (and unmapped at the end).
-class WineDrive {
-public:
-    // A ready drive; `label` (if any) becomes its volume label.
-    explicit WineDrive(wchar_t letter, const std::string& label = {});
-    // A drive that is listed but not ready (it points at a folder that does not exist).
-    static WineDrive Dangling(wchar_t letter);
-    ~WineDrive();
-    WineDrive(const WineDrive&) = delete;
-    WineDrive& operator=(const WineDrive&) = delete;
-
-    wchar_t Letter() const { return letter_; }
-    std::wstring Root() const;  // L"D:\\"
-    std::wstring Path(const std::wstring& relative) const { return Root() + relative; }
-    const std::wstring& Folder() const { return folder_; }  // backing folder, Windows view
-    bool Mapped() const { return mapped_; }
-
-    // Ready or not: moves the backing folder away and back, like taking out and putting back a
-    // medium (a dangling drive gets a new, empty folder). The letter stays mapped throughout.
-    void SetReady(bool ready);
-    void Unmap();  // the letter disappears; idempotent
-
-    std::optional<std::string> ReadFile(const std::wstring& relative) const {
-        return ReadFileBytes(Path(relative));
-    }
-    DWORD Attributes(const std::wstring& relative) const { return FileAttributes(Path(relative)); }
-
-private:
-    struct DanglingTag {};
-    WineDrive(wchar_t letter, DanglingTag);
-    void Map();
-
-    wchar_t letter_;
-    std::wstring folder_;
-    bool mapped_ = false;
-};
+// A drive letter mapped while Wine runs, seen by the running program as it comes and goes.
+using winebed::WineDrive;
 
 }  // namespace dw::e2e

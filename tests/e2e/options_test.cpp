@@ -10,70 +10,22 @@
 
 #include "app/ids.h"
 #include "driver.h"
+#include "../common/runkey.h"
+#include "../common/settingsfile.h"
 
 namespace dw::e2e {
 namespace {
 
+using winebed::IniValue;
+using winebed::RunValue;
+using winebed::RunValueCleaner;
+using winebed::SetRunValue;
+
 constexpr wchar_t kCaption[] = L"QUARVEL - Drivewake";
-constexpr wchar_t kRunKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
-constexpr wchar_t kRunValueName[] = L"QUARVEL - Drivewake";
 
 // ---- helpers ----
 
-// Value of `key` in `[section]` of an INI text (UTF-8, byte-order mark or not), nullopt when the
-// key is absent.
-std::optional<std::string> IniValue(std::string_view text, std::string_view section, std::string_view key) {
-    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
-    bool inSection = false;
-    while (!text.empty()) {
-        size_t end = text.find_first_of("\r\n");
-        std::string_view line = text.substr(0, end);
-        text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
-        if (line.starts_with('[')) {
-            inSection = line == "[" + std::string(section) + "]";
-        } else if (inSection && line.size() > key.size() && line.starts_with(key) && line[key.size()] == '=') {
-            return std::string(line.substr(key.size() + 1));
-        }
-    }
-    return std::nullopt;
-}
-
-std::optional<std::string> Setting(const AppProcess& app, std::string_view key) {
-    std::optional<std::string> ini = app.ReadFolderFile(L"settings.ini");
-    return ini ? IniValue(*ini, "Settings", key) : std::nullopt;
-}
-
 std::string Show(const std::optional<std::string>& value) { return value ? "\"" + *value + "\"" : "<absent>"; }
-
-// The autostart value of the current user's Run key.
-std::optional<std::wstring> RunValue() {
-    DWORD size = 0;
-    if (RegGetValueW(HKEY_CURRENT_USER, kRunKey, kRunValueName, RRF_RT_REG_SZ, nullptr, nullptr, &size) !=
-        ERROR_SUCCESS)
-        return std::nullopt;
-    std::wstring value(size / sizeof(wchar_t), L'\0');
-    if (RegGetValueW(HKEY_CURRENT_USER, kRunKey, kRunValueName, RRF_RT_REG_SZ, nullptr, value.data(), &size) !=
-        ERROR_SUCCESS)
-        return std::nullopt;
-    value.resize(wcsnlen(value.c_str(), value.size()));
-    return value;
-}
-
-bool SetRunValue(const std::wstring& data) {
-    return RegSetKeyValueW(HKEY_CURRENT_USER, kRunKey, kRunValueName, REG_SZ, data.c_str(),
-                           static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
-}
-
-void DeleteRunValue() { RegDeleteKeyValueW(HKEY_CURRENT_USER, kRunKey, kRunValueName); }
-
-// The autostart value is shared by every run in this Wine prefix: no test starts or ends with one.
-class RunValueCleaner {
-public:
-    RunValueCleaner() { DeleteRunValue(); }
-    ~RunValueCleaner() { DeleteRunValue(); }
-    RunValueCleaner(const RunValueCleaner&) = delete;
-    RunValueCleaner& operator=(const RunValueCleaner&) = delete;
-};
 
 std::wstring AutostartCommandOf(const AppProcess& app) { return L"\"" + app.ExePath() + L"\" /auto"; }
 
@@ -151,9 +103,9 @@ TEST_P(OptionsToggleTest, EachCommandFlipsTheTickAndStoresIt) {
     }
 
     ASSERT_TRUE(app.SendCommand(c.command));
-    EXPECT_EQ(Show(Setting(app, c.key)), Show(std::string(c.first)));
+    EXPECT_EQ(Show(app.Setting(c.key)), Show(std::string(c.first)));
     ASSERT_TRUE(app.SendCommand(c.command));
-    EXPECT_EQ(Show(Setting(app, c.key)), Show(std::string(c.second)));
+    EXPECT_EQ(Show(app.Setting(c.key)), Show(std::string(c.second)));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -179,16 +131,16 @@ TEST(OptionsTest, AutoDeleteTurnsAutoHideOffAndLeavesItOff) {
     AppProcess app(options);
 
     ASSERT_TRUE(app.SendCommand(ids::AutoDeleteTemporaryFile1));
-    EXPECT_EQ(Show(Setting(app, "AutoDelete")), Show("ON"));
-    EXPECT_EQ(Show(Setting(app, "Hidden")), Show("OFF"));
+    EXPECT_EQ(Show(app.Setting("AutoDelete")), Show("ON"));
+    EXPECT_EQ(Show(app.Setting("Hidden")), Show("OFF"));
 
     ASSERT_TRUE(app.SendCommand(ids::AutoDeleteTemporaryFile1));
-    EXPECT_EQ(Show(Setting(app, "AutoDelete")), Show("OFF"));
-    EXPECT_EQ(Show(Setting(app, "Hidden")), Show("OFF")) << "turning Auto-Delete off touched Auto-Hide";
+    EXPECT_EQ(Show(app.Setting("AutoDelete")), Show("OFF"));
+    EXPECT_EQ(Show(app.Setting("Hidden")), Show("OFF")) << "turning Auto-Delete off touched Auto-Hide";
 
     // Auto-Hide was unticked along the way: its next command ticks it.
     ASSERT_TRUE(app.SendCommand(ids::AutoHideTemporaryFile1));
-    EXPECT_EQ(Show(Setting(app, "Hidden")), Show("ON"));
+    EXPECT_EQ(Show(app.Setting("Hidden")), Show("ON"));
 }
 
 TEST(OptionsTest, DriveListFollowsNewDrivesOnlyWhileAutoRefreshIsOn) {
@@ -229,11 +181,11 @@ TEST(AutostartTest, StoresAQuotedCommandAndRemovesItWithMinimizeAtStartup) {
     LocalFree(argv);
 
     ASSERT_TRUE(app.SendCommand(ids::StartMinimized1));
-    ASSERT_EQ(Show(Setting(app, "MinimizeStartup")), Show("ON"));
+    ASSERT_EQ(Show(app.Setting("MinimizeStartup")), Show("ON"));
 
     ASSERT_TRUE(app.SendCommand(ids::Autostartatstartup1));
     EXPECT_FALSE(RunValue().has_value()) << "Run value left after turning autostart off";
-    EXPECT_EQ(Show(Setting(app, "MinimizeStartup")), Show("OFF"));
+    EXPECT_EQ(Show(app.Setting("MinimizeStartup")), Show("OFF"));
 }
 
 struct RunValueCase {
@@ -261,10 +213,10 @@ TEST_P(AutostartStateTest, RunValueAtStartDecidesWhatTheCommandDoes) {
     ASSERT_TRUE(app.SendCommand(ids::Autostartatstartup1));
     if (c.onAtStart) {
         EXPECT_FALSE(RunValue().has_value()) << "autostart was taken for off";
-        EXPECT_EQ(Show(Setting(app, "MinimizeStartup")), Show("OFF"));
+        EXPECT_EQ(Show(app.Setting("MinimizeStartup")), Show("OFF"));
     } else {
         EXPECT_EQ(RunValue(), AutostartCommandOf(app)) << "autostart was taken for on";
-        EXPECT_EQ(Show(Setting(app, "MinimizeStartup")), Show("ON"));
+        EXPECT_EQ(Show(app.Setting("MinimizeStartup")), Show("ON"));
     }
 }
 
@@ -273,6 +225,55 @@ INSTANTIATE_TEST_SUITE_P(Autostart, AutostartStateTest,
                                          RunValueCase{"Empty", L"", false},
                                          RunValueCase{"Present", L"\"C:\\Elsewhere\\dvwake.exe\" /auto", true}),
                          CaseName<RunValueCase>);
+
+// Minimize at Startup belongs to autostart: a user can choose it in the menu only while autostart
+// is on. Both items are chosen through the real menu, where Enter on a disabled item does nothing.
+TEST(AutostartMenuTest, MinimizeAtStartupCanBeChosenOnlyWhileAutostartIsOn) {
+    RunValueCleaner cleaner;
+    AppProcess app;
+    app.ChooseMenuItem(menu::StartMinimized1);
+    EXPECT_EQ(Show(app.Setting("MinimizeStartup")), Show(std::nullopt)) << "chosen with autostart off";
+
+    app.ChooseMenuItem(menu::Autostartatstartup1);
+    ASSERT_TRUE(RunValue().has_value()) << "autostart was not turned on";
+    app.ChooseMenuItem(menu::StartMinimized1);
+    EXPECT_EQ(Show(app.Setting("MinimizeStartup")), Show("ON")) << "not chosen with autostart on";
+
+    app.ChooseMenuItem(menu::Autostartatstartup1);
+    ASSERT_FALSE(RunValue().has_value()) << "autostart was not turned off";
+    EXPECT_EQ(Show(app.Setting("MinimizeStartup")), Show("OFF"));
+    app.ChooseMenuItem(menu::StartMinimized1);
+    EXPECT_EQ(Show(app.Setting("MinimizeStartup")), Show("OFF")) << "chosen after autostart went off";
+}
+
+// With a settings file that cannot be written, turning autostart off still unticks and disables
+// Minimize at Startup; the failed store of its "OFF" is reported afterwards.
+TEST(AutostartMenuTest, ReadOnlySettingsStillDisableMinimizeAtStartupAndTheFailureIsShown) {
+    RunValueCleaner cleaner;
+    ASSERT_TRUE(SetRunValue(L"\"C:\\Elsewhere\\dvwake.exe\" /auto"));  // autostart is on at start
+    AppProcess::Options options;
+    options.settingsIni = "[Settings]\r\nMinimizeStartup=OFF\r\n";
+    AppProcess app(options);
+    app.ChooseMenuItem(menu::StartMinimized1);
+    ASSERT_EQ(Show(app.Setting("MinimizeStartup")), Show("ON")) << "not chosen with autostart on at start";
+
+    const std::wstring ini = app.Folder() + L"settings.ini";
+    const std::optional<std::string> before = ReadFileBytes(ini);
+    ASSERT_TRUE(SetFileAttributesW(ini.c_str(), FILE_ATTRIBUTE_READONLY));
+    app.ChooseMenuItem(menu::Autostartatstartup1);
+    HWND box = FindMessageBox(app.Pid(), L"Drivewake", kWindowTimeoutMs);
+    ASSERT_NE(box, nullptr) << "the failed write was not reported";
+    EXPECT_NE(MessageBoxText(box).find(L"settings.ini"), std::wstring::npos) << "the report does not name the file";
+    ASSERT_TRUE(PressButton(box, IDOK));
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(box); }, kCloseTimeoutMs));
+    EXPECT_FALSE(RunValue().has_value()) << "autostart was not turned off";
+
+    // Chosen now, Minimize at Startup would try to store its tick and report the failure again.
+    app.ChooseMenuItem(menu::StartMinimized1);
+    EXPECT_EQ(FindMessageBox(app.Pid(), L"", 0), nullptr) << "Minimize at Startup stayed enabled";
+    EXPECT_EQ(ReadFileBytes(ini), before) << "the read-only settings file changed";
+    SetFileAttributesW(ini.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
 
 // ---- command line ----
 
@@ -485,7 +486,7 @@ TEST_P(LanguageTest, MainWindowTextsComeFromTheChosenLanguage) {
 
     // The language found through the display language is not stored.
     std::optional<std::string> ini = IniValue(c.settingsIni, "Settings", "LanguageFile");
-    EXPECT_EQ(Show(Setting(app, "LanguageFile")), Show(ini));
+    EXPECT_EQ(Show(app.Setting("LanguageFile")), Show(ini));
 }
 
 const Environment kGermanUser{{L"LC_ALL", L"de_DE.UTF-8"}};

@@ -9,6 +9,7 @@
 #include "app/ids.h"
 #include "driver.h"
 #include "support.h"
+#include "../common/runkey.h"
 
 namespace dw::e2e {
 namespace {
@@ -305,21 +306,66 @@ TEST(FileLocationTest, BrowseAndSaveStoreTheLocationAndTheNextCycleWritesThere) 
     EXPECT_EQ(drive.Attributes(L"QUARVEL\\Drivewake.txt"), INVALID_FILE_ATTRIBUTES) << "the default file was written";
 }
 
-// ---- Reset to Defaults ----
-
-constexpr wchar_t kRunKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
-constexpr wchar_t kAutostartValue[] = L"QUARVEL - Drivewake";
-
-bool AutostartValueExists() {
-    return RegGetValueW(HKEY_CURRENT_USER, kRunKey, kAutostartValue, RRF_RT_ANY, nullptr, nullptr, nullptr) ==
-           ERROR_SUCCESS;
+// Opens the save dialog with Browse, types `path` into it and presses its OK button; returns the
+// save dialog (nullptr when it did not open or has no file name box).
+HWND BrowseAndType(const AppProcess& app, const EditDialog& dialog, const std::wstring& path) {
+    HWND browse = ButtonWithText(dialog.window, L"Browse...");
+    if (!browse) return nullptr;
+    PostClick(browse);
+    HWND save = FindTopWindow(app.Pid(), L"#32770", L"", kWindowTimeoutMs);
+    HWND name = save ? FileNameEdit(save) : nullptr;
+    if (!name || !SetText(name, path) || !PressButton(save, IDOK)) return nullptr;
+    return save;
 }
 
-// Autostart off before and after the test, whatever an earlier run left behind.
-struct AutostartCleanup {
-    AutostartCleanup() { RegDeleteKeyValueW(HKEY_CURRENT_USER, kRunKey, kAutostartValue); }
-    ~AutostartCleanup() { RegDeleteKeyValueW(HKEY_CURRENT_USER, kRunKey, kAutostartValue); }
-};
+// An existing file taken as the keep-awake file would be overwritten at every interval (and
+// deleted with Auto-Delete): the save dialog asks first.
+TEST(FileLocationTest, BrowseAsksBeforeTakingAnExistingFile) {
+    WineDrive drive(L'D', "backup");
+    ASSERT_TRUE(CreateDirectoryW(drive.Path(L"elsewhere").c_str(), nullptr));
+    const std::wstring existing = L"D:\\elsewhere\\notes.txt";
+    ASSERT_TRUE(WriteFileBytes(existing, "my notes\r\n"));
+    AppProcess app;
+    ListView list = app.DriveList();
+    int row = WaitForRow(list, L'D');
+    ASSERT_GE(row, 0);
+    list.ClickRow(row);
+    ASSERT_TRUE(WaitFor([&] { return list.SelectedRow() == row; }, kStoreMs));
+    EditDialog dialog = OpenEditDialog(app);
+    ASSERT_NE(dialog.location, nullptr) << "no file location dialog";
+    const std::wstring shown = WindowText(dialog.location);
+    ASSERT_EQ(shown, L"D:\\QUARVEL\\Drivewake.txt");
+
+    // No: the save dialog stays open for another name; the user cancels it.
+    HWND save = BrowseAndType(app, dialog, existing);
+    ASSERT_NE(save, nullptr) << "no save dialog to type into";
+    HWND ask = FindOwnedDialog(save, kWindowTimeoutMs);
+    ASSERT_NE(ask, nullptr) << "an existing file was taken without asking";
+    ASSERT_TRUE(PressButton(ask, IDNO)) << DescribeChildren(ask);
+    ASSERT_TRUE(WaitFor([&] { return Gone(ask); }, kStoreMs));
+    EXPECT_FALSE(Gone(save)) << "No closed the save dialog";
+    ASSERT_TRUE(PressButton(save, IDCANCEL));
+    ASSERT_TRUE(WaitFor([&] { return Gone(save); }, kStoreMs));
+    EXPECT_EQ(WindowText(dialog.location), shown);
+
+    // Yes: the user means it.
+    save = BrowseAndType(app, dialog, existing);
+    ASSERT_NE(save, nullptr) << "no save dialog the second time";
+    ask = FindOwnedDialog(save, kWindowTimeoutMs);
+    ASSERT_NE(ask, nullptr) << "an existing file was taken without asking";
+    ASSERT_TRUE(PressButton(ask, IDYES)) << DescribeChildren(ask);
+    ASSERT_TRUE(WaitFor([&] { return Gone(save); }, kStoreMs)) << "Yes did not close the save dialog";
+    EXPECT_TRUE(WaitFor([&] { return WindowText(dialog.location) == existing; }, kStoreMs))
+        << testing::PrintToString(WindowText(dialog.location));
+
+    EXPECT_EQ(ReadFileBytes(existing), "my notes\r\n");
+    ASSERT_TRUE(PressButton(dialog.window, IDCANCEL));
+}
+
+// ---- Reset to Defaults ----
+
+using winebed::RunValueCleaner;
+using winebed::RunValueExists;
 
 // The Windows major version as the system reports it.
 DWORD WindowsMajorVersion() {
@@ -369,20 +415,36 @@ TEST(ResetToDefaultsTest, AnsweringNoChangesNothing) {
     EXPECT_EQ(WindowText(app.Control(ids::SpinEdit1Edit)), L"45");
 }
 
-TEST(ResetToDefaultsTest, AnsweringYesRestartsThroughTheBatchFileWithDefaults) {
+struct RestartCase {
+    const char* name;
+    const wchar_t* folderPrefix;  // start of the name of the program's folder
+    bool pathInTheBatchFile;      // else the batch file takes the path from the environment
+};
+
+void PrintTo(const RestartCase& c, std::ostream* out) { *out << c.name; }
+
+class RestartTest : public testing::TestWithParam<RestartCase> {};
+
+// The batch interpreter reads start.bat in the console's code page: a path with letters beyond
+// ASCII must still start the new instance. (A "%" in the path cannot be tried here: Wine's
+// batch interpreter neither runs a batch file from such a folder nor leaves a "%" in a
+// variable's value alone.)
+TEST_P(RestartTest, AnsweringYesRestartsThroughTheBatchFileWithDefaults) {
+    const RestartCase& c = GetParam();
     EnsureTimeoutExe();
-    AutostartCleanup cleanup;
+    RunValueCleaner cleaner;
     AppProcess::Options options;
     options.settingsIni = IniText(kCustomSettings);
+    options.folderPrefix = c.folderPrefix;
     AppProcess app(options);
     ListView list = app.DriveList();
-    int c = list.FindDriveRow(L'C');
-    ASSERT_GE(c, 0);
-    ASSERT_TRUE(list.IsChecked(c));
+    int rowC = list.FindDriveRow(L'C');
+    ASSERT_GE(rowC, 0);
+    ASSERT_TRUE(list.IsChecked(rowC));
     ASSERT_EQ(WindowText(app.Control(ids::SpinEdit1Edit)), L"45");
     // Autostart on: the reset must take it away.
     ASSERT_TRUE(app.SendCommand(ids::Autostartatstartup1));
-    ASSERT_TRUE(AutostartValueExists()) << "Auto Run at Startup wrote no Run value";
+    ASSERT_TRUE(RunValueExists()) << "Auto Run at Startup wrote no Run value";
 
     const DWORD oldPid = app.Pid();
     HWND box = AskReset(app);
@@ -393,14 +455,14 @@ TEST(ResetToDefaultsTest, AnsweringYesRestartsThroughTheBatchFileWithDefaults) {
     ASSERT_TRUE(exitCode.has_value()) << "the old instance did not end";
     EXPECT_EQ(*exitCode, 0u);
     EXPECT_EQ(Settings(app), std::nullopt) << "settings.ini was not deleted";
-    EXPECT_FALSE(AutostartValueExists()) << "the reset left autostart on";
+    EXPECT_FALSE(RunValueExists()) << "the reset left autostart on";
 
     std::string bat =
         "@ECHO OFF\r\n"
         "ECHO This file was created automatically to restart the program.\r\n"
         "ECHO It is safe to delete this file.\r\n";
     if (WindowsMajorVersion() >= 6) bat += "timeout 1\r\n";
-    bat += "\"" + support::Narrow(app.ExePath()) + "\"\r\n";
+    bat += c.pathInTheBatchFile ? "\"" + support::Narrow(app.ExePath()) + "\"\r\n" : "\"%DRIVEWAKE_RESTART_EXE%\"\r\n";
     EXPECT_EQ(app.ReadFolderFile(L"start.bat"), bat);
 
     ASSERT_TRUE(app.AdoptNewInstance(kWindowTimeoutMs)) << "no new instance came up";
@@ -410,8 +472,81 @@ TEST(ResetToDefaultsTest, AnsweringYesRestartsThroughTheBatchFileWithDefaults) {
     for (int row = 0; row < list.RowCount(); ++row) EXPECT_FALSE(list.IsChecked(row)) << "row " << row;
     EXPECT_EQ(WindowText(app.Control(ids::SpinEdit1Edit)), L"30");
     EXPECT_EQ(WindowText(app.Control(ids::BitBtn1)), L"Start");
-    EXPECT_FALSE(AutostartValueExists());
+    EXPECT_FALSE(RunValueExists());
     EXPECT_EQ(Settings(app), std::nullopt) << "the new instance wrote settings without a change";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ResetToDefaults, RestartTest,
+    testing::Values(RestartCase{"PlainPathWithBlanks", L"dw e2e ", true},
+                    RestartCase{"AccentedLetters", L"dw-e2e Jos\u00e9 ", false},
+                    RestartCase{"LettersBeyondTheAnsiCodePage", L"dw-e2e \u042f\u0440\u043b\u044b\u043a ", false}),
+    [](const testing::TestParamInfo<RestartCase>& info) { return std::string(info.param.name); });
+
+// Sets a variable of this test's environment, which the programs it starts inherit, for the
+// length of a scope.
+class ScopedVariable {
+public:
+    ScopedVariable(const wchar_t* name, const wchar_t* value) : name_(name) {
+        wchar_t old[MAX_PATH];
+        DWORD n = GetEnvironmentVariableW(name, old, MAX_PATH);
+        if (n > 0 && n < MAX_PATH) old_ = old;
+        SetEnvironmentVariableW(name, value);
+    }
+    ~ScopedVariable() { SetEnvironmentVariableW(name_, old_ ? old_->c_str() : nullptr); }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+    const wchar_t* name_;
+    std::optional<std::wstring> old_;
+};
+
+TEST(ResetToDefaultsTest, RestartThatTheShellCannotStartIsReportedAndChangesAreStoredAgain) {
+    // A batch file runs in the command interpreter that ComSpec names: with none there, the shell
+    // cannot open start.bat.
+    ScopedVariable comspec(L"ComSpec", L"C:\\nowhere\\cmd.exe");
+    AppProcess::Options options;
+    options.settingsIni = IniText(kCustomSettings);
+    AppProcess app(options);
+
+    HWND box = AskReset(app);
+    ASSERT_NE(box, nullptr) << "no confirmation box";
+    ASSERT_TRUE(PressButton(box, IDYES));
+    HWND error = FindMessageBox(app.Pid(), L"Drivewake", kWindowTimeoutMs);
+    ASSERT_NE(error, nullptr) << (app.ExitCode(0) ? "the program ended without starting anything" : "no error box");
+    EXPECT_NE(MessageBoxText(error).find(L"start.bat"), std::wstring::npos) << "the report does not name start.bat";
+    ASSERT_TRUE(PressButton(error, IDOK));
+    ASSERT_TRUE(WaitFor([&] { return Gone(error); }, kStoreMs));
+
+    EXPECT_EQ(app.ExitCode(1000), std::nullopt) << "the program ended";
+    EXPECT_EQ(Settings(app), std::nullopt) << "the reset did not delete the settings";
+    // The program goes on with what it has, and a change is stored again.
+    ASSERT_TRUE(app.SendCommand(ids::ShowErrors1));
+    EXPECT_TRUE(WaitFor([&] { return app.Setting("ShowErrors") == "ON"; }, kStoreMs)) << Shown(Settings(app));
+}
+
+TEST(ResetToDefaultsTest, SettingsFileThatCannotBeDeletedIsReportedAndNothingRestarts) {
+    AppProcess::Options options;
+    options.settingsIni = IniText(kCustomSettings);
+    AppProcess app(options);
+    const std::wstring ini = app.Folder() + L"settings.ini";
+    ASSERT_TRUE(SetFileAttributesW(ini.c_str(), FILE_ATTRIBUTE_READONLY));
+
+    HWND box = AskReset(app);
+    ASSERT_NE(box, nullptr) << "no confirmation box";
+    ASSERT_TRUE(PressButton(box, IDYES));
+    HWND error = FindMessageBox(app.Pid(), L"Drivewake", kWindowTimeoutMs);
+    ASSERT_NE(error, nullptr) << (app.ExitCode(0) ? "the program ended (restarted)" : "no error box");
+    EXPECT_NE(MessageBoxText(error).find(L"settings.ini"), std::wstring::npos) << "the report does not name the file";
+    ASSERT_TRUE(PressButton(error, IDOK));
+    ASSERT_TRUE(WaitFor([&] { return Gone(error); }, kStoreMs));
+
+    EXPECT_EQ(app.ExitCode(1000), std::nullopt) << "the program ended";
+    EXPECT_EQ(app.ReadFolderFile(L"start.bat"), std::nullopt) << "a restart was started";
+    EXPECT_TRUE(SettingsAre(app, kCustomSettings)) << Shown(Settings(app));
+    EXPECT_EQ(WindowText(app.Control(ids::SpinEdit1Edit)), L"45");
+    SetFileAttributesW(ini.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
 }  // namespace

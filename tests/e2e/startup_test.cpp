@@ -51,7 +51,7 @@ class DriveRowTest : public testing::TestWithParam<LabelCase> {};
 
 TEST_P(DriveRowTest, ReadyDriveIsListedWithItsLabelAndDefaultFile) {
     WineDrive backup(L'D', GetParam().label);
-    WineDrive notReady = WineDrive::Dangling(L'R');
+    WineDrive notReady(L'R', WineDrive::Dangling);
     AppProcess app;
     ListView list = app.DriveList();
 

@@ -1,6 +1,5 @@
 #include "support.h"
 
-#include <atomic>
 #include <cstring>
 #include <stdexcept>
 
@@ -28,12 +27,6 @@ std::wstring Widen(const std::string& text) {
 
 [[noreturn]] void Fail(const std::string& what) {
     throw std::runtime_error(what + " (error " + std::to_string(GetLastError()) + ")");
-}
-
-std::wstring UniqueName(const wchar_t* prefix) {
-    static std::atomic<unsigned> counter{0};
-    return prefix + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(GetTickCount64()) +
-           L"-" + std::to_wstring(++counter);
 }
 
 std::wstring CreateUniqueFolder(const std::wstring& parent, const wchar_t* prefix) {
@@ -73,37 +66,6 @@ void CopyTree(const std::wstring& from, const std::wstring& to) {
 }
 
 
-namespace {
-
-// Exports of Wine's kernel32.
-void* WineExport(const char* name) {
-    return reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), name));
-}
-
-}  // namespace
-
-std::string UnixPathOf(const std::wstring& dosPath) {
-    using Fn = char*(CDECL*)(LPCWSTR);
-    auto fn = reinterpret_cast<Fn>(WineExport("wine_get_unix_file_name"));
-    if (!fn) throw std::runtime_error("not running under Wine: no wine_get_unix_file_name");
-    char* unixPath = fn(dosPath.c_str());
-    if (!unixPath) Fail("wine_get_unix_file_name " + Narrow(dosPath));
-    std::string result = unixPath;
-    HeapFree(GetProcessHeap(), 0, unixPath);
-    return result;
-}
-
-std::wstring DosPathOf(const std::string& unixPath) {
-    using Fn = WCHAR*(CDECL*)(LPCSTR);
-    auto fn = reinterpret_cast<Fn>(WineExport("wine_get_dos_file_name"));
-    if (!fn) return Widen(unixPath);
-    WCHAR* dosPath = fn(unixPath.c_str());
-    if (!dosPath) return Widen(unixPath);
-    std::wstring result = dosPath;
-    HeapFree(GetProcessHeap(), 0, dosPath);
-    return result;
-}
-
 bool FileExists(const std::wstring& path) {
     return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
@@ -119,13 +81,6 @@ DWORD FileAttributes(const std::wstring& path) {
     return GetFileAttributesW(path.c_str());
 }
 
-bool WriteFileBytes(const std::wstring& path, const std::string& bytes) {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    DWORD written = 0;
-    BOOL ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    CloseHandle(file);
-    return ok && written == bytes.size();
-}
+bool WriteFileBytes(const std::wstring& path, const std::string& bytes) { return winebed::WriteWholeFile(path, bytes); }
 
 }  // namespace dw::e2e

@@ -45,7 +45,7 @@ TEST(WineDriveTest, MappedDriveIsReadyLabelledAndBackedByItsFolder) {
 }
 
 TEST(WineDriveTest, DanglingDriveIsListedButNotReady) {
-    WineDrive drive = WineDrive::Dangling(L'R');
+    WineDrive drive(L'R', WineDrive::Dangling);
     EXPECT_TRUE(Listed(L'R'));
     EXPECT_FALSE(Ready(drive.Root()));
     drive.SetReady(true);

@@ -6,7 +6,6 @@
 #include <memory>
 #include <optional>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -50,24 +49,6 @@ std::set<std::wstring> StampsBetween(const SYSTEMTIME& from, const SYSTEMTIME& t
         stamps.insert(std::wstring(date) + L" " + clock);
     }
     return stamps;
-}
-
-// The value of a key in settings.ini bytes, nullopt when the section or key is absent.
-std::optional<std::string> IniValue(const std::optional<std::string>& ini, const std::string& section,
-                                    const std::string& key) {
-    if (!ini) return std::nullopt;
-    std::istringstream lines(*ini);
-    std::string line, current;
-    while (std::getline(lines, line)) {
-        if (line.starts_with("\xEF\xBB\xBF")) line.erase(0, 3);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.starts_with("[") && line.ends_with("]")) {
-            current = line.substr(1, line.size() - 2);
-        } else if (current == section && line.starts_with(key + "=")) {
-            return line.substr(key.size() + 1);
-        }
-    }
-    return std::nullopt;
 }
 
 // The program asks for full access to the service control manager to decide whether the user is
@@ -297,7 +278,7 @@ TEST(WriteCycle, IntervalTypedIntoTheSpinEditIsStoredWithinItsRange) {
     HWND edit = app.Control(ids::SpinEdit1Edit);
     ASSERT_NE(edit, nullptr);
 
-    auto stored = [&] { return IniValue(app.ReadFolderFile(L"settings.ini"), "Settings", "Interval"); };
+    auto stored = [&] { return app.Setting("Interval"); };
 
     struct Typed {
         const wchar_t* text;

@@ -14,19 +14,19 @@
 namespace dw {
 namespace {
 
-using test::MappedDrive;
+using test::WineDrive;
 
-// Maps a free letter, or fails the test.
-std::unique_ptr<MappedDrive> Map(const std::string& label) {
+// Maps a free letter; nullptr when there is none.
+std::unique_ptr<WineDrive> Map(const std::string& label) {
     wchar_t letter = test::FreeDriveLetter();
     if (!letter) return nullptr;
-    return std::make_unique<MappedDrive>(letter, label);
+    return std::make_unique<WineDrive>(letter, label);
 }
 
-std::unique_ptr<MappedDrive> MapDangling() {
+std::unique_ptr<WineDrive> MapDangling() {
     wchar_t letter = test::FreeDriveLetter();
     if (!letter) return nullptr;
-    return std::make_unique<MappedDrive>(letter, MappedDrive::Dangling);
+    return std::make_unique<WineDrive>(letter, WineDrive::Dangling);
 }
 
 char Lower(char letter) { return static_cast<char>(letter - 'A' + 'a'); }

@@ -9,15 +9,19 @@
 
 #include <random>
 #include <string>
+#include <thread>
 
 #include "settings/inifile.h"
 #include "base/winerror.h"
 #include "base/winstr.h"
 #include "fixtures/flushloop.h"
 #include "testfs.h"
+#include "../common/settingsfile.h"
 
 namespace dw {
 namespace {
+
+using winebed::IniValue;
 
 std::wstring AppDataFolder() {
     wchar_t path[MAX_PATH] = {};
@@ -66,8 +70,8 @@ class SettingsFileTest : public ::testing::Test {
 protected:
     std::wstring Ini() const { return scratch_.Path(L"settings.ini"); }
 
-    // The file as it is on disk now, parsed; fails the test when it is not a complete settings file.
-    IniStore OnDisk() const {
+    // The file as it is on disk now; fails the test when it is not a complete settings file.
+    std::string OnDisk() const {
         std::optional<std::string> bytes = test::ReadBytes(Ini());
         if (!bytes) {
             ADD_FAILURE() << "settings.ini cannot be read";
@@ -77,7 +81,7 @@ protected:
         IniStore store = IniStore::Parse(*bytes, &damaged);
         EXPECT_FALSE(damaged);
         EXPECT_EQ(store.Serialize(), *bytes);
-        return store;
+        return *bytes;
     }
 
     test::ScratchFolder scratch_;
@@ -104,10 +108,10 @@ TEST_F(SettingsFileTest, ExistingFileIsLoadedAndKeptWhole) {
 
     settings.WriteString("Settings", "Drive", "C");
     settings.Flush();
-    IniStore disk = OnDisk();
-    EXPECT_EQ(disk.ReadString("Settings", "Drive", "?"), "C");
-    EXPECT_EQ(disk.ReadString("Settings", "Interval", "?"), "45");
-    EXPECT_EQ(disk.ReadString("FileLocations", "D", "?"), "D:\\x.txt");
+    std::string disk = OnDisk();
+    EXPECT_EQ(IniValue(disk, "Settings", "Drive"), "C");
+    EXPECT_EQ(IniValue(disk, "Settings", "Interval"), "45");
+    EXPECT_EQ(IniValue(disk, "FileLocations", "D"), "D:\\x.txt");
 }
 
 TEST_F(SettingsFileTest, DamagedFileGivesAnEmptyStoreAndIsReplacedByTheFirstFlush) {
@@ -132,9 +136,9 @@ TEST_F(SettingsFileTest, DamagedFileGivesAnEmptyStoreAndIsReplacedByTheFirstFlus
 
         settings.WriteString("Settings", "Interval", "60");
         settings.Flush();
-        IniStore disk = OnDisk();
-        EXPECT_EQ(disk.ReadString("Settings", "Interval", "?"), "60");
-        EXPECT_FALSE(disk.ValueExists("Settings", "Drive"));
+        std::string disk = OnDisk();
+        EXPECT_EQ(IniValue(disk, "Settings", "Interval"), "60");
+        EXPECT_EQ(IniValue(disk, "Settings", "Drive"), std::nullopt);
     }
 }
 
@@ -154,10 +158,42 @@ TEST_F(SettingsFileTest, FailedFlushKeepsTheChangeForTheNextOne) {
     ASSERT_TRUE(SetFileAttributesW(Ini().c_str(), FILE_ATTRIBUTE_NORMAL));
     settings.WriteString("Settings", "ShowErrors", "ON");
     settings.Flush();
-    IniStore disk = OnDisk();
-    EXPECT_EQ(disk.ReadString("Settings", "Drive", ""), "D");
-    EXPECT_EQ(disk.ReadString("Settings", "ShowErrors", ""), "ON");
-    EXPECT_EQ(disk.ReadString("Settings", "Interval", ""), "30");
+    std::string disk = OnDisk();
+    EXPECT_EQ(IniValue(disk, "Settings", "Drive"), "D");
+    EXPECT_EQ(IniValue(disk, "Settings", "ShowErrors"), "ON");
+    EXPECT_EQ(IniValue(disk, "Settings", "Interval"), "30");
+}
+
+// Another program that reads settings.ini at the moment of a flush (a virus scanner, an indexer)
+// holds it open, and the file cannot be replaced meanwhile: the flush waits for it, and fails
+// only when the file stays held.
+TEST_F(SettingsFileTest, FlushWaitsForAReaderThatHoldsTheFileForAMoment) {
+    test::WriteBytes(Ini(), "[Settings]\r\nInterval=30\r\n\r\n");
+    SettingsFile settings;
+    settings.Open(Ini());
+    auto openForReading = [&] {
+        return CreateFileW(Ini().c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    };
+
+    HANDLE reader = openForReading();
+    ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+    std::thread release([reader] {
+        Sleep(200);
+        CloseHandle(reader);
+    });
+    settings.WriteString("Settings", "Drive", "D");
+    EXPECT_NO_THROW(settings.Flush());
+    release.join();
+    EXPECT_EQ(IniValue(OnDisk(), "Settings", "Drive"), "D");
+
+    reader = openForReading();
+    ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+    settings.WriteString("Settings", "Drive", "E");
+    EXPECT_THROW(settings.Flush(), Win32Error);
+    CloseHandle(reader);
+    EXPECT_EQ(IniValue(OnDisk(), "Settings", "Drive"), "D");
+    EXPECT_FALSE(test::PathExists(Ini() + L".new"));
 }
 
 TEST_F(SettingsFileTest, FlushIntoAMissingFolderThrows) {
