@@ -30,7 +30,7 @@ constexpr wchar_t kStoreKey[] = L"Software\\QUARVEL\\Drivewake";
 
 std::wstring SetupExe() {
     std::string path = DW_SETUP_EXE;
-    return path.starts_with('/') ? support::DosPathOf(path) : support::Widen(path);
+    return path.starts_with('/') ? winebed::DosPathOf(path) : support::Widen(path);
 }
 
 std::wstring ShellFolder(int csidl) {

@@ -105,47 +105,23 @@ POINT Centre(HWND window) {
     return POINT{rc.right / 2, rc.bottom / 2};
 }
 
-// Presses and releases keys in the foreground window, one after the other.
-void PressKeys(std::initializer_list<WORD> keys) {
-    for (WORD key : keys) {
-        INPUT input[2] = {};
-        input[0].type = input[1].type = INPUT_KEYBOARD;
-        input[0].ki.wVk = input[1].ki.wVk = key;
-        input[1].ki.dwFlags = KEYEVENTF_KEYUP;
-        SendInput(2, input, sizeof(INPUT));
-        Sleep(30);
-    }
-}
-
-// ---- Stand-in, to be replaced by the driver's keyboard navigation of the real menu ----
-// Chooses Help > Update Notifications in the main menu with F10, the arrow keys and Enter, as a
-// user would, and closes whatever menu is still open afterwards. Enter does nothing on a disabled
-// item, so what the click stores tells both states the menu cannot show another process: whether
-// the item is enabled (ShowUpdate is written at all) and whether it was ticked (0 when it was,
-// 1 when it was not).
-void ChooseUpdateNotificationsByKeyboard(HWND mainWindow) {
-    SetForegroundWindow(mainWindow);
-    // File, Options, Help; the Help menu opens on its first item, and the separator is skipped.
-    PressKeys({VK_F10, VK_RIGHT, VK_RIGHT, VK_DOWN, VK_DOWN, VK_RETURN});
-    Sleep(300);
-    PressKeys({VK_ESCAPE, VK_ESCAPE});
-}
-
-// Chooses the item until ShowUpdate changes (the hand-off may still be a tick away) and returns
-// what it holds then; nullopt when nothing changed within the deadline. It stops at the first
-// change: one more choice would switch the value back.
-std::optional<std::string> ChooseUntilStored(HWND mainWindow, DWORD timeoutMs) {
+// Chooses Help > Update Notifications until ShowUpdate changes (the hand-off may still be a tick
+// away) and returns what it holds then; nullopt when nothing changed within the deadline. Enter
+// does nothing on a disabled item, so what the choice stores tells both states the menu cannot
+// show another process: whether the item is enabled (ShowUpdate is written at all) and whether it
+// was ticked (0 when it was, 1 when it was not). It stops at the first change: one more choice
+// would switch the value back.
+std::optional<std::string> ChooseUntilStored(const AppProcess& app, DWORD timeoutMs) {
     const std::optional<std::string> before = Stored("ShowUpdate");
     std::optional<std::string> now = before;
     WaitFor(
         [&] {
-            ChooseUpdateNotificationsByKeyboard(mainWindow);
+            app.ChooseMenuItem(menu::UpdateNotifications1);
             return WaitFor([&] { return (now = Stored("ShowUpdate")) != before; }, 700);
         },
         timeoutMs);
     return now != before ? now : std::nullopt;
 }
-// ---- end of the stand-in ----
 
 // Wine's browser launcher hands web addresses to the programs named in
 // HKCU\Software\Wine\WineBrowser "Browsers"; while this lives, that is a script of the build that
@@ -154,7 +130,7 @@ class BrowserRecorder {
 public:
     BrowserRecorder() {
         const std::string folder = std::string(DW_TEST_EXE_DIR) + "/e2e-browser/";
-        log_ = support::DosPathOf(folder + "browser-calls.txt");
+        log_ = winebed::DosPathOf(folder + "browser-calls.txt");
         DeleteFileW(log_.c_str());
         HKEY key = nullptr;
         RegCreateKeyExW(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, &key, nullptr);
@@ -362,7 +338,7 @@ TEST_F(UpdateCheck, NotificationsOffSendNothingAndLeaveTheItemUntickedButEnabled
     AppProcess app(Copy(L"loopback"));
     ASSERT_TRUE(WaitFor([] { return Stored("HowMany") == "1"; }, kRequestTimeoutMs)) << "the check did not start";
     // Choosing the item stores 1: it was enabled, and unticked.
-    EXPECT_EQ(ChooseUntilStored(app.MainWindow(), kHandOffTimeoutMs), std::optional<std::string>("1"));
+    EXPECT_EQ(ChooseUntilStored(app, kHandOffTimeoutMs), std::optional<std::string>("1"));
     EXPECT_EQ(test::ServiceRequestCount(), 0);
     EXPECT_FALSE(FindPopup(app.Pid()));
 }
@@ -372,7 +348,7 @@ TEST_F(UpdateCheck, ErrorAnswerStoresNothingAndTheItemTogglesShowUpdate) {
     AppProcess app(Copy(L"loopback-refusing"));
     ASSERT_TRUE(WaitFor([] { return test::ServiceRequestCount() > 0; }, kRequestTimeoutMs)) << "no request";
     // Once the check is over the item is enabled and still ticked: choosing it stores 0.
-    ASSERT_EQ(ChooseUntilStored(app.MainWindow(), kHandOffTimeoutMs), std::optional<std::string>("0"));
+    ASSERT_EQ(ChooseUntilStored(app, kHandOffTimeoutMs), std::optional<std::string>("0"));
     EXPECT_EQ(AllStored(), (std::map<std::string, std::string>{
                                {"CurrentVersion", "4.9"}, {"HowMany", "1"}, {"InstalledVersion", "5.1"}, {"ShowUpdate", "0"}}));
     EXPECT_FALSE(FindPopup(app.Pid()));
@@ -390,7 +366,7 @@ TEST_F(UpdateCheck, FifthAnswerOfADayOpensNoPopupAndTheSixthStartSendsNothing) {
         << "the fifth answer was not counted";
     EXPECT_EQ(Stored("CurrentVersion"), "5.2") << "the fifth answer is stored";
     // The hand-off has run once the item can be chosen; it opened no popup.
-    ASSERT_EQ(ChooseUntilStored(app.MainWindow(), kHandOffTimeoutMs), std::optional<std::string>("0"));
+    ASSERT_EQ(ChooseUntilStored(app, kHandOffTimeoutMs), std::optional<std::string>("0"));
     EXPECT_FALSE(FindPopup(app.Pid()));
     EXPECT_EQ(test::ServiceRequestCount(), 1);
 
@@ -399,7 +375,7 @@ TEST_F(UpdateCheck, FifthAnswerOfADayOpensNoPopupAndTheSixthStartSendsNothing) {
     ASSERT_EQ(RegDeleteKeyValueW(HKEY_CURRENT_USER, kStoreValues, L"ShowUpdate"), ERROR_SUCCESS);
     app.Relaunch(Copy(L"loopback"));
     ASSERT_TRUE(WaitFor([] { return Stored("HowMany") == "2"; }, kRequestTimeoutMs)) << "the check did not start";
-    ASSERT_EQ(ChooseUntilStored(app.MainWindow(), kHandOffTimeoutMs), std::optional<std::string>("0"));
+    ASSERT_EQ(ChooseUntilStored(app, kHandOffTimeoutMs), std::optional<std::string>("0"));
     EXPECT_EQ(test::ServiceRequestCount(), 1) << "the sixth start sent a request";
     EXPECT_EQ(Stored("LastUpdateCheckCount"), "5");
     EXPECT_FALSE(FindPopup(app.Pid()));
@@ -410,7 +386,7 @@ TEST_F(UpdateCheck, ExitWhileTheServiceStallsEndsCleanly) {
     // HowMany is written just before the request, which this service never answers.
     ASSERT_TRUE(WaitFor([] { return Stored("HowMany") == "1"; }, kRequestTimeoutMs)) << "the check did not start";
     // While the check runs the item stays disabled: choosing it stores nothing.
-    ChooseUpdateNotificationsByKeyboard(app.MainWindow());
+    app.ChooseMenuItem(menu::UpdateNotifications1);
     EXPECT_FALSE(WaitFor([] { return Stored("ShowUpdate").has_value(); }, 1500)) << "the item was enabled too early";
 
     const ULONGLONG closing = GetTickCount64();
