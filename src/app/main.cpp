@@ -507,14 +507,27 @@ void TAppForm::Help1Click() {
     ShellExecuteW(GetDesktopWindow(), L"open", Widen(address).c_str(), nullptr, nullptr, SW_SHOWNORMAL);  // errors ignored
 }
 
+// While a dialog or message box of the main window is open, the window is disabled; the tray menu
+// still works then, and its dialog items bring the open one to the front instead of opening a
+// second dialog over it.
+bool TAppForm::ShowOpenDialog() {
+    if (IsWindowEnabled(Handle())) return false;
+    HWND open = GetLastActivePopup(Handle());
+    if (open && open != Handle()) SetForegroundWindow(open);
+    return true;
+}
+
+// The dialogs: a new one at each opening, shown modally and destroyed when it closes.
 void TAppForm::Language1Click() {
+    if (ShowOpenDialog()) return;
     TTranslateForm dialog(Handle(), [this](const std::string& filename) { SetLanguageFile(filename); });
     dialog.ShowModal(Handle());
 }
 
 void TAppForm::SendFeedback1Click() {}
-// A new box at each opening, shown modally and destroyed when it closes.
+
 void TAppForm::About1Click() {
+    if (ShowOpenDialog()) return;
     TAboutBox box(Handle());
     box.ShowModal(Handle());
 }

@@ -162,6 +162,7 @@ private:
     void FitListColumns();
     void PopupListMenu(int screenX, int screenY);
     std::vector<ui::MenuItem*> AllMenuItems();
+    bool ShowOpenDialog();
 
     struct RunKey {
         HKEY parent;

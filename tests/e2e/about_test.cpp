@@ -206,6 +206,37 @@ INSTANTIATE_TEST_SUITE_P(Buttons, AboutEscapeTest, testing::Values(about::BitBtn
                              return std::string(info.param == about::BitBtn1 ? "OK" : "Info");
                          });
 
+// The tray menu still works while the box is open (the main window is only disabled): its dialog
+// items bring the open box forward instead of opening a second dialog over it.
+TEST(AboutTray, DialogItemsWhileTheBoxIsOpenOpenNoSecondDialog) {
+    AppProcess app;
+    HWND box = OpenAboutBox(app);
+    ASSERT_NE(box, nullptr) << "no about box appeared";
+    app.PostCommand(ids::About1);
+    app.PostCommand(ids::Language1);
+    app.Settle();
+    auto count = [&](const wchar_t* className) {
+        struct Search {
+            DWORD pid;
+            const wchar_t* cls;
+            int found;
+        } search{app.Pid(), className, 0};
+        EnumWindows(
+            [](HWND w, LPARAM lp) -> BOOL {
+                auto* s = reinterpret_cast<Search*>(lp);
+                DWORD pid = 0;
+                GetWindowThreadProcessId(w, &pid);
+                if (pid == s->pid && IsWindowVisible(w) && ClassName(w) == s->cls) ++s->found;
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&search));
+        return search.found;
+    };
+    EXPECT_EQ(count(about::kClass), 1);
+    EXPECT_EQ(count(L"TTranslateForm"), 0);
+    EXPECT_TRUE(IsWindow(box));
+}
+
 // ---- the licence ----
 
 TEST(AboutLicense, InfoMenuLicenseOpensTheFileBesideTheProgramInNotepad) {
