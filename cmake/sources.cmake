@@ -32,6 +32,8 @@ set(DW_PURE_SOURCES
   online/osname.cpp
   online/weblink.cpp
   online/updatecheck.cpp
+  online/emailcheck.cpp
+  online/feedbackrules.cpp
 )
 
 set(DW_WIN_SOURCES
