@@ -72,6 +72,7 @@ set(DW_WIN_SOURCES
   online/clientinfo.cpp
   online/updatestore.cpp
   online/check.cpp
+  online/feedback.cpp
   # app
   app/main.cpp
   app/drivelist.cpp

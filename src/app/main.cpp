@@ -18,6 +18,7 @@
 #include "base/winerror.h"
 #include "base/winstr.h"
 #include "i18n/language.h"
+#include "online/feedback.h"
 #include "ui/app.h"
 #include "ui/dpi.h"
 #include "ui/images.h"
@@ -473,7 +474,7 @@ void TAppForm::Help1Click() {
 }
 
 void TAppForm::Language1Click() {}
-void TAppForm::SendFeedback1Click() {}
+void TAppForm::SendFeedback1Click() { ShowFeedbackDialog(Handle()); }
 void TAppForm::About1Click() {}
 
 // The main menu's Help items and Exit click the matching tray-menu item.
