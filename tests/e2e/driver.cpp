@@ -506,6 +506,7 @@ AppProcess::AppProcess(const Options& options) {
     folder_ = support::CreateUniqueFolder(temp, options.folderPrefix.c_str());
 
     std::wstring source = ExeDir();
+    if (!options.buildSubfolder.empty()) source += options.buildSubfolder + L"\\";
     if (!CopyFileW((source + L"dvwake.exe").c_str(), ExePath().c_str(), FALSE)) {
         RemoveTree(folder_);
         Fail("copy dvwake.exe from " + Narrow(source));

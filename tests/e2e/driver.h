@@ -119,6 +119,9 @@ public:
         std::optional<std::string> settingsIni;  // written to settings.ini (bytes) before start
         Environment environment;                  // e.g. {L"LC_ALL", L"de_DE.UTF-8"}: Wine reads it
         std::wstring folderPrefix = L"dw-e2e-";   // start of the folder's name (may hold blanks)
+        // The subfolder of the build folder whose dvwake.exe (and shipped files) is copied, e.g.
+        // L"loopback" for the copy that talks to the loopback test service; empty: the build folder.
+        std::wstring buildSubfolder;
         Wait wait = Wait::Shown;
         DWORD windowTimeoutMs = kWindowTimeoutMs;
     };
