@@ -32,6 +32,8 @@ set(DW_PURE_SOURCES
   online/osname.cpp
   online/weblink.cpp
   online/updatecheck.cpp
+  online/emailcheck.cpp
+  online/feedbackrules.cpp
 )
 
 set(DW_WIN_SOURCES
@@ -74,6 +76,7 @@ set(DW_WIN_SOURCES
   online/updatestore.cpp
   online/check.cpp
   online/newversion.cpp
+  online/feedback.cpp
   # app
   app/main.cpp
   app/drivelist.cpp

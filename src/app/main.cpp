@@ -21,6 +21,7 @@
 #include "base/winstr.h"
 #include "i18n/language.h"
 #include "online/check.h"
+#include "online/feedback.h"
 #include "online/newversion.h"
 #include "online/updatecheck.h"
 #include "online/updatestore.h"
@@ -524,7 +525,10 @@ void TAppForm::Language1Click() {
     dialog.ShowModal(Handle());
 }
 
-void TAppForm::SendFeedback1Click() {}
+void TAppForm::SendFeedback1Click() {
+    if (ShowOpenDialog()) return;
+    ShowFeedbackDialog(Handle());
+}
 
 void TAppForm::About1Click() {
     if (ShowOpenDialog()) return;

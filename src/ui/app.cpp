@@ -6,6 +6,7 @@ namespace ui {
 namespace {
 std::string gTitle;
 bool gTerminated = false;
+const wchar_t* gCursor = nullptr;
 
 bool DispatchOne(MSG& msg) {
     if (msg.message == WM_QUIT) {
@@ -51,6 +52,20 @@ void Application::ProcessMessages() {
         }
     }
 }
+
+void Application::SetCursor(const wchar_t* systemCursor) {
+    gCursor = systemCursor;
+    // Windows asks for a cursor only when the mouse moves: ask the window under it now, the way
+    // a move would, when it is one of this thread's.
+    POINT pt{};
+    if (!GetCursorPos(&pt)) return;
+    HWND under = WindowFromPoint(pt);
+    if (!under || GetWindowThreadProcessId(under, nullptr) != GetCurrentThreadId()) return;
+    LRESULT hit = SendMessageW(under, WM_NCHITTEST, 0, MAKELPARAM(pt.x, pt.y));
+    SendMessageW(under, WM_SETCURSOR, reinterpret_cast<WPARAM>(under), MAKELPARAM(LOWORD(hit), WM_MOUSEMOVE));
+}
+
+const wchar_t* Application::Cursor() { return gCursor; }
 
 void Application::ShowException(const std::exception& e) {
     MessageBox(GetActiveWindow(), e.what(), gTitle, MB_OK | MB_ICONERROR);

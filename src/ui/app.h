@@ -22,6 +22,12 @@ public:
     // Serves every pending message once, then returns.
     static void ProcessMessages();
 
+    // The mouse cursor over every window of the program (a system cursor such as IDC_APPSTARTING),
+    // in place of what each window shows; nullptr gives every window its own cursor back. Takes
+    // effect at once when the mouse is over one of the program's windows.
+    static void SetCursor(const wchar_t* systemCursor);
+    static const wchar_t* Cursor();
+
     // The standard error box: the exception's message, error icon, OK, captioned with the title.
     static void ShowException(const std::exception& e);
     static void ShowUnknownException();

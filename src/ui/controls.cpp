@@ -278,7 +278,7 @@ LRESULT Control::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
         break;
     case WM_GETDLGCODE:
         // A control with a key handler sees Escape before the dialog turns it into Cancel.
-        if (OnKeyDown && lp) {
+        if ((OnKeyDown || OnKeyPress) && lp) {
             auto* m = reinterpret_cast<const MSG*>(lp);
             if (m->message == WM_KEYDOWN && m->wParam == VK_ESCAPE) return CallDefault(msg, wp, lp) | DLGC_WANTMESSAGE;
         }
@@ -290,6 +290,10 @@ LRESULT Control::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
         if (OnKeyPress && OnKeyPress(static_cast<wchar_t>(wp))) return 0;
         break;
     case WM_SETCURSOR:
+        if (const wchar_t* cursor = Application::Cursor()) {
+            ::SetCursor(LoadCursorW(nullptr, cursor));
+            return TRUE;
+        }
         if (cursor_ && LOWORD(lp) == HTCLIENT) {
             ::SetCursor(LoadCursorW(nullptr, cursor_));
             return TRUE;
@@ -419,9 +423,14 @@ Panel::Panel(Form& owner, int id, Control* parent) : SelfPainted(owner, id, pare
 
 void Panel::SetFocusable(bool focusable) {
     focusable_ = focusable;
+    // A focusable panel is one tab stop: the dialog navigation would pass over a control parent
+    // and look for tab stops among its children instead.
     DWORD style = focusable ? WS_CLIPCHILDREN | WS_TABSTOP : WS_CLIPCHILDREN;
-    Define(OwnClass(L"DwPanel"), style, WS_EX_CONTROLPARENT);
-    if (hwnd_) SetWindowLongW(hwnd_, GWL_STYLE, (GetWindowLongW(hwnd_, GWL_STYLE) & ~WS_TABSTOP) | (focusable ? WS_TABSTOP : 0));
+    DWORD exStyle = focusable ? 0 : WS_EX_CONTROLPARENT;
+    Define(OwnClass(L"DwPanel"), style, exStyle);
+    if (!hwnd_) return;
+    SetWindowLongW(hwnd_, GWL_STYLE, (GetWindowLongW(hwnd_, GWL_STYLE) & ~WS_TABSTOP) | (focusable ? WS_TABSTOP : 0));
+    SetWindowLongW(hwnd_, GWL_EXSTYLE, (GetWindowLongW(hwnd_, GWL_EXSTYLE) & ~WS_EX_CONTROLPARENT) | exStyle);
 }
 
 void Panel::Paint(HDC dc) {

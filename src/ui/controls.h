@@ -69,6 +69,8 @@ public:
     std::function<bool(UINT virtualKey)> OnKeyDown;
     // A character was typed; true swallows it.
     std::function<bool(wchar_t ch)> OnKeyPress;
+    // With either key handler set, the control sees Escape (and its character) before the dialog
+    // navigation turns it into Cancel.
     // The context menu was asked for (right click or the menu key); the point is on the screen,
     // (-1, -1) from the keyboard.
     std::function<void(POINT screen)> OnContextMenu;
@@ -169,8 +171,9 @@ private:
 };
 
 // A rectangle that holds other controls (pass it as their parent), with a colour, an optional
-// bevel and an optional centred caption. It can be made focusable (Tab, a focus rectangle, and
-// Space or Enter as a click) for panels that act as toggles.
+// bevel and an optional centred caption. It can be made focusable (one tab stop of its own, a focus
+// rectangle, and Space or Enter as a click) for panels that act as toggles; Tab does not visit the
+// children of a focusable panel.
 class Panel : public SelfPainted {
 public:
     enum class Bevel { None, Raised, Lowered };

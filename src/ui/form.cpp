@@ -268,6 +268,18 @@ LRESULT Form::Dispatch(UINT msg, WPARAM wp, LPARAM lp) {
         if (brush != -1) return brush;
         break;
     }
+    case WM_NEXTDLGCTL: {
+        // A multi-line edit asks for this on Tab, as it keeps the key from the dialog navigation.
+        HWND next = LOWORD(lp) ? reinterpret_cast<HWND>(wp) : GetNextDlgTabItem(hwnd_, GetFocus(), wp != 0);
+        if (next) ::SetFocus(next);
+        return 0;
+    }
+    case WM_SETCURSOR:
+        if (const wchar_t* cursor = Application::Cursor()) {
+            ::SetCursor(LoadCursorW(nullptr, cursor));
+            return TRUE;
+        }
+        break;
     case WM_DPICHANGED:
         ApplyDpi(HIWORD(wp), reinterpret_cast<RECT*>(lp));
         return 0;

@@ -1,0 +1,344 @@
+#include "online/feedback.h"
+
+#include <atomic>
+#include <initializer_list>
+#include <memory>
+#include <optional>
+#include <string>
+#include <system_error>
+
+#include "base/thread.h"
+#include "i18n/langfile.h"
+#include "i18n/language.h"
+#include "online/emailcheck.h"
+#include "online/feedbackids.h"
+#include "online/postform.h"
+#include "online/webform.h"
+#include "settings/identity.h"
+#include "settings/servicehost.h"
+#include "ui/app.h"
+#include "ui/images.h"
+#include "ui/picture.h"
+
+using namespace dw;
+
+namespace dw {
+
+// One send: what goes out, and what came back. The thread holds it as long as it runs, so it
+// outlives the dialog when the dialog goes first (the program ends during a send).
+struct FeedbackDelivery {
+    FormFields fields;
+    std::string host;
+    std::optional<std::string> body;  // the answer, written by the thread before `done`
+    std::atomic<bool> done{false};
+};
+
+namespace {
+
+// Posts the fields to the service (https, then http once more) and hands the answer over.
+class FeedbackSender : public Thread {
+public:
+    explicit FeedbackSender(std::shared_ptr<FeedbackDelivery> delivery) : delivery_(std::move(delivery)) {}
+
+protected:
+    void Execute() override {
+        try {
+            delivery_->body = PostToService(PostForm, delivery_->host, kFeedbackPath, delivery_->fields,
+                                            kFeedbackTimeoutMs).body;
+        } catch (...) {
+            // No answer: a failed send, like one whose two attempts failed.
+        }
+        delivery_->done.store(true, std::memory_order_release);
+    }
+
+private:
+    std::shared_ptr<FeedbackDelivery> delivery_;
+};
+
+}  // namespace
+}  // namespace dw
+
+namespace {
+
+// Layout in design pixels; the client area is 525 x 326.
+constexpr int kWidth = 525, kHeight = 326;
+constexpr int kMargin = 8;
+constexpr int kTopStrip = 46;      // Panel3: the like and dislike panels side by side
+constexpr int kChoiceInset = 4;    // around and between the two panels
+constexpr int kPicture = 32, kPictureLeft = 8, kCaptionLeft = 48;
+constexpr int kLabel1Top = 52, kLabel1Height = 22;
+constexpr int kLabel2Top = 78, kLabel2Height = 18;
+constexpr int kMemoTop = 98;
+constexpr int kEmailStrip = 30;    // Panel1: Label3 and Edit1
+constexpr int kEditHeight = 22, kLabelGap = 6;
+constexpr int kBottomStrip = 39;   // Panel2: BitBtn1 at its right
+constexpr int kSendWidth = 172, kSendHeight = 33, kSendPicture = 24;
+constexpr int kMemoLimit = 10000, kEmailLimit = 100;
+constexpr UINT kSendPollMs = 50;
+
+const ui::FontSpec kBigFont{L"Tahoma", 16};
+const ui::FontSpec kTextFont{L"Tahoma", 13};
+const ui::FontSpec kBoldFont{L"Tahoma", 13, true};
+
+ui::FormParams FeedbackParams(HWND owner) {
+    ui::FormParams p;
+    p.className = feedback_ids::kFormClass;
+    p.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+    p.designWidth = kWidth;
+    p.designHeight = kHeight;
+    p.owner = owner;
+    return p;
+}
+
+bool IsChildOf(HWND parent, HWND window) { return window && IsChild(parent, window); }
+
+}  // namespace
+
+TFeedbackForm::TFeedbackForm(HWND owner)
+    : ui::Form(FeedbackParams(owner)),
+      Panel3(*this, feedback_ids::Panel3),
+      Panel4(*this, feedback_ids::Panel4, &Panel3),
+      Image1(*this, feedback_ids::Image1, &Panel4),
+      Panel5(*this, feedback_ids::Panel5, &Panel3),
+      Image2(*this, feedback_ids::Image2, &Panel5),
+      Label1(*this, feedback_ids::Label1),
+      Label2(*this, feedback_ids::Label2),
+      Memo1(*this, feedback_ids::Memo1),
+      Panel1(*this, feedback_ids::Panel1),
+      Label3(*this, feedback_ids::Label3, SS_CENTERIMAGE, &Panel1),
+      Edit1(*this, feedback_ids::Edit1, false, &Panel1),
+      Panel2(*this, feedback_ids::Panel2),
+      BitBtn1(*this, feedback_ids::BitBtn1, 0, &Panel2),
+      TimerSend(*this, kSendPollMs) {
+    Panel4.SetText(kLikeMarker);
+    Panel5.SetText(kDislikeMarker);
+    Label1.SetText("We would really appreciate your feedback.");
+    Label2.SetText("What did you like or dislike?");
+    Label3.SetText("Include my e-mail:");
+    BitBtn1.SetText("Send");
+
+    Label1.SetFont(kBigFont);
+    Label2.SetFont(kBoldFont);
+    Memo1.SetFont(kTextFont);
+    Label3.SetFont(kTextFont);
+    Edit1.SetFont(kTextFont);
+    BitBtn1.SetFont(kBigFont);
+    Memo1.SetMaxLength(kMemoLimit);
+    Edit1.SetMaxLength(kEmailLimit);
+
+    // The like and dislike panels: clicked with the mouse on the panel or its picture, or reached
+    // with Tab and pressed with Space or Enter.
+    for (ui::Panel* panel : {&Panel4, &Panel5}) {
+        panel->SetFont(kBigFont);
+        panel->SetCaptionLeft(kCaptionLeft);
+        panel->SetFocusable(true);
+        panel->SetCursor(IDC_HAND);
+    }
+    Image1.SetCursor(IDC_HAND);
+    Image2.SetCursor(IDC_HAND);
+    ShowPanelState(Panel4, Image1, false);
+    ShowPanelState(Panel5, Image2, false);
+
+    Panel4.OnMouseDown = Image1.OnMouseDown = [this](ui::MouseButton b, POINT) { Image1MouseDown(b); };
+    Panel5.OnMouseDown = Image2.OnMouseDown = [this](ui::MouseButton b, POINT) { Image2MouseDown(b); };
+    Panel4.OnClick = [this] { Image1MouseDown(ui::MouseButton::Left); };
+    Panel5.OnClick = [this] { Image2MouseDown(ui::MouseButton::Left); };
+    BitBtn1.OnClick = [this] { BitBtn1Click(); };
+    Memo1.OnKeyDown = [this](UINT key) { return Memo1KeyDown(key); };
+    BitBtn1.OnKeyDown = [this](UINT key) { return BitBtn1KeyDown(key); };
+    Edit1.OnKeyPress = [this](wchar_t ch) { return Edit1KeyPress(ch); };
+    TimerSend.OnTimer = [this] { TimerSendTimer(); };
+    OnCreate = [this] { FormCreate(); };
+    OnDpiChanged = [this] { LoadPictures(); };
+}
+
+TFeedbackForm::~TFeedbackForm() {
+    // A send still under way goes on without the dialog and is forgotten.
+    if (delivery_) ui::Application::SetCursor(nullptr);
+}
+
+void TFeedbackForm::FormCreate() {
+    SetCaption(AppProduct() + " " + Translate("feedback"));
+    for (ui::Control* c : std::initializer_list<ui::Control*>{&Label1, &Label2, &Label3, &BitBtn1, &Panel4, &Panel5})
+        c->SetText(Translate(c->Text()));
+    LoadPictures();
+    Layout();  // Label3's width follows its translated text
+    lastFocus_ = Memo1.Handle();  // the message box has the focus when the dialog opens
+}
+
+void TFeedbackForm::LoadPictures() {
+    // The new pictures reach the controls before the old ones are deleted.
+    dw::UniqueBitmap like = ui::PngBitmap(L"LIKE", Scale(kPicture), Scale(kPicture));
+    dw::UniqueBitmap dislike = ui::PngBitmap(L"DISLIKE", Scale(kPicture), Scale(kPicture));
+    dw::UniqueIcon send = ui::LoadIconAtSize(L"FEEDBACK", Scale(kSendPicture));
+    Image1.SetBitmap(like.get());
+    Image2.SetBitmap(dislike.get());
+    BitBtn1.SetIcon(send.get());
+    likePicture_ = std::move(like);
+    dislikePicture_ = std::move(dislike);
+    sendIcon_ = std::move(send);
+}
+
+void TFeedbackForm::Layout() {
+    Panel3.Place(0, 0, kWidth, kTopStrip);
+    const int half = (kWidth - 3 * kChoiceInset) / 2;
+    const int choiceHeight = kTopStrip - 2 * kChoiceInset;
+    Panel4.Place(kChoiceInset, kChoiceInset, half, choiceHeight);
+    Panel5.Place(2 * kChoiceInset + half, kChoiceInset, kWidth - 3 * kChoiceInset - half, choiceHeight);
+    for (ui::Image* image : {&Image1, &Image2})
+        image->Place(kPictureLeft, (choiceHeight - kPicture) / 2, kPicture, kPicture);
+
+    Label1.Place(kMargin, kLabel1Top, kWidth - 2 * kMargin, kLabel1Height);
+    Label2.Place(kMargin, kLabel2Top, kWidth - 2 * kMargin, kLabel2Height);
+    const int emailTop = kHeight - kBottomStrip - kEmailStrip;
+    Memo1.Place(kMargin, kMemoTop, kWidth - 2 * kMargin, emailTop - kMemoTop - 2);
+
+    Panel1.Place(0, emailTop, kWidth, kEmailStrip);
+    int labelWidth = 120;
+    if (Label3.Handle()) labelWidth = MulDiv(Label3.TextExtent().cx, 96, Dpi()) + 2;
+    Label3.Place(kMargin, 0, labelWidth, kEmailStrip);
+    const int editLeft = kMargin + labelWidth + kLabelGap;
+    Edit1.Place(editLeft, (kEmailStrip - kEditHeight) / 2, kWidth - kMargin - editLeft, kEditHeight);
+
+    Panel2.Place(0, kHeight - kBottomStrip, kWidth, kBottomStrip);
+    BitBtn1.Place(kWidth - kMargin - kSendWidth, (kBottomStrip - kSendHeight) / 2, kSendWidth, kSendHeight);
+    // Placing sends the strips to the back; the top strip goes first again, so that Tab runs from
+    // top to bottom: like, dislike, message, address, Send. (No control lies over it.)
+    if (Panel3.Handle())
+        SetWindowPos(Panel3.Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+// ---- like and dislike ----
+
+void TFeedbackForm::ShowPanelState(ui::Panel& panel, ui::Image& image, bool chosen) {
+    panel.SetBackground(GetSysColor(chosen ? COLOR_HIGHLIGHT : COLOR_BTNFACE));
+    panel.SetTextColor(GetSysColor(chosen ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+    panel.SetBevel(chosen ? ui::Panel::Bevel::Lowered : ui::Panel::Bevel::Raised);
+    image.Invalidate();  // the picture stands on the panel's colour
+}
+
+void TFeedbackForm::SetChoice(FeedbackChoice choice) {
+    choice_ = choice;
+    ShowPanelState(Panel4, Image1, choice == FeedbackChoice::Like);
+    ShowPanelState(Panel5, Image2, choice == FeedbackChoice::Dislike);
+}
+
+void TFeedbackForm::Image1MouseDown(ui::MouseButton button) {
+    if (button == ui::MouseButton::Left) SetChoice(PressChoice(choice_, FeedbackChoice::Like));
+}
+
+void TFeedbackForm::Image2MouseDown(ui::MouseButton button) {
+    if (button == ui::MouseButton::Left) SetChoice(PressChoice(choice_, FeedbackChoice::Dislike));
+}
+
+// ---- keys ----
+
+bool TFeedbackForm::Memo1KeyDown(UINT key) {
+    if (key != VK_ESCAPE) return false;
+    Close();
+    return true;
+}
+
+bool TFeedbackForm::BitBtn1KeyDown(UINT key) {
+    if (key != VK_ESCAPE) return false;
+    Close();
+    return true;
+}
+
+bool TFeedbackForm::Edit1KeyPress(wchar_t ch) {
+    if (ch != 27) return false;
+    Close();
+    return true;  // the Escape character is swallowed
+}
+
+// ---- sending ----
+
+void TFeedbackForm::BitBtn1Click() {
+    if (delivery_) return;  // a send is under way
+    const std::string likeMarker = FeedbackMarker(kLikeMarker, Panel4.Text());
+    const std::string dislikeMarker = FeedbackMarker(kDislikeMarker, Panel5.Text());
+    const std::string message = FeedbackMessage(Memo1.Text());
+    const std::string value = FeedbackValue(choice_, likeMarker, dislikeMarker, message);
+    if (message.empty()) {
+        Memo1.SetFocus();  // a failure to take the focus is ignored
+        MessageBeep(MB_OK);
+        return;
+    }
+    const std::string address = TrimSpacesAndControls(Edit1.Text());
+    if (!address.empty() && !IsValidEmail(address)) {
+        Edit1.SetFocus();
+        ui::MessageBox(Handle(), Translate("Invalid e-mail address!"), Translate("Failure"), MB_OK | MB_ICONERROR);
+        return;
+    }
+
+    auto delivery = std::make_shared<FeedbackDelivery>();
+    delivery->fields = FeedbackFields(AppFullName(), AppVersion(), value, address);
+    delivery->host = ServiceHost();
+    // The dialog keeps painting while the thread waits for the service; nothing can be typed,
+    // chosen, sent again or closed until the answer is in.
+    delivery_ = delivery;
+    ui::Application::SetCursor(IDC_APPSTARTING);
+    SetInputEnabled(false);
+    try {
+        Thread::Start(std::make_unique<FeedbackSender>(delivery));
+    } catch (const std::system_error&) {
+        delivery_.reset();
+        SendFinished(false);  // no thread, no answer
+        return;
+    }
+    TimerSend.SetEnabled(true);
+}
+
+void TFeedbackForm::TimerSendTimer() {
+    if (!delivery_ || !delivery_->done.load(std::memory_order_acquire)) return;
+    TimerSend.SetEnabled(false);
+    const bool success = FeedbackAccepted(delivery_->body);
+    delivery_.reset();
+    SendFinished(success);
+}
+
+void TFeedbackForm::SendFinished(bool success) {
+    SetInputEnabled(true);
+    ui::Application::SetCursor(nullptr);
+    if (success) {
+        ui::MessageBox(Handle(), Translate("Your feedback is received.") + "\r\r" + Translate("Thank you!"),
+                       Translate("Success"), MB_OK | MB_ICONINFORMATION);
+        SetModalResult(IDOK);
+        return;
+    }
+    ui::MessageBox(Handle(),
+                   Translate("Something went wrong. Your feedback could not be delivered.") + "\r\r" +
+                       Translate("Please try again later."),
+                   Translate("Failure"), MB_OK | MB_ICONERROR);
+}
+
+void TFeedbackForm::SetInputEnabled(bool enabled) {
+    if (!enabled) {
+        HWND focus = GetFocus();
+        lastFocus_ = IsChildOf(Handle(), focus) ? focus : nullptr;
+    }
+    for (ui::Control* c : std::initializer_list<ui::Control*>{&Panel4, &Panel5, &Memo1, &Edit1, &BitBtn1})
+        c->SetEnabled(enabled);
+    // The whole window too: no close box, no Alt+F4, no Escape while a send is under way.
+    EnableWindow(Handle(), enabled);
+    if (enabled && IsChildOf(Handle(), lastFocus_)) ::SetFocus(lastFocus_);
+}
+
+LRESULT TFeedbackForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_ACTIVATE) {
+        // Back from a message box or another window: the control that had the focus gets it again.
+        if (LOWORD(wp) == WA_INACTIVE) {
+            HWND focus = GetFocus();
+            if (IsChildOf(Handle(), focus)) lastFocus_ = focus;
+        } else if (IsChildOf(Handle(), lastFocus_) && IsWindowEnabled(lastFocus_)) {
+            ::SetFocus(lastFocus_);
+            return 0;
+        }
+    }
+    return ui::Form::HandleMessage(msg, wp, lp);
+}
+
+void ShowFeedbackDialog(HWND owner) {
+    TFeedbackForm form(owner);
+    form.ShowModal(owner);
+}
