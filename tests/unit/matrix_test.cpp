@@ -179,7 +179,9 @@ TEST(MatrixRain, StepMovesHeadsDueThisFrameAndRestartsThemPastTheBottom) {
         EXPECT_EQ(Drops[0].Brightness, c.brightness) << c.what;
         EXPECT_EQ(FrameCount, c.frame + 1) << c.what;
         EXPECT_TRUE(random.Used()) << c.what;
-        if (c.random.size() == 3) EXPECT_EQ(random.ranges, (std::vector<int32_t>{3, 3, 100})) << c.what;
+        if (c.random.size() == 3) {
+            EXPECT_EQ(random.ranges, (std::vector<int32_t>{3, 3, 100})) << c.what;
+        }
     }
 }
 
