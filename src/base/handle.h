@@ -72,6 +72,21 @@ private:
     HDC dc_;
 };
 
+// A memory DC compatible with `dc`, deleted on scope exit.
+class MemoryDC {
+public:
+    explicit MemoryDC(HDC dc) : dc_(CreateCompatibleDC(dc)) {}
+    ~MemoryDC() {
+        if (dc_) DeleteDC(dc_);
+    }
+    MemoryDC(const MemoryDC&) = delete;
+    MemoryDC& operator=(const MemoryDC&) = delete;
+    HDC get() const { return dc_; }
+
+private:
+    HDC dc_;
+};
+
 // SelectObject undone on scope exit.
 class ScopedSelect {
 public:

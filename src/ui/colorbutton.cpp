@@ -3,6 +3,7 @@
 #include <string>
 
 #include "base/handle.h"
+#include "ui/picture.h"
 
 namespace ui {
 
@@ -118,14 +119,8 @@ bool ColorButton::DrawItem(const DRAWITEMSTRUCT& dis) {
                   DT_SINGLELINE | DT_NOPREFIX | DT_VCENTER | DT_LEFT);
     }
     if (image_) {
-        HDC mem = CreateCompatibleDC(dc);
-        {
-            dw::ScopedSelect select(mem, image_);
-            BLENDFUNCTION blend{AC_SRC_OVER, 0, static_cast<BYTE>(disabled ? 110 : 255), AC_SRC_ALPHA};
-            int y = rc.top + (rc.bottom - rc.top - imageH) / 2 + push;
-            AlphaBlend(dc, imageX, y, imageW, imageH, mem, 0, 0, imageW, imageH, blend);
-        }
-        DeleteDC(mem);
+        int y = rc.top + (rc.bottom - rc.top - imageH) / 2 + push;
+        DrawPicture(dc, image_, RECT{imageX, y, imageX + imageW, y + imageH}, disabled ? 110 : 255);
     }
     return true;
 }

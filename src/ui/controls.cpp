@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "base/handle.h"
+#include "ui/picture.h"
 #include "base/winstr.h"
 #include "ui/app.h"
 
@@ -532,14 +533,7 @@ void Image::Paint(HDC dc) {
         BITMAP bm{};
         GetObjectW(bitmap_, sizeof(bm), &bm);
         int w = stretch_ ? cw : bm.bmWidth, h = stretch_ ? ch : std::abs(bm.bmHeight);
-        HDC mem = CreateCompatibleDC(dc);
-        {
-            dw::ScopedSelect select(mem, bitmap_);
-            BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-            SetStretchBltMode(dc, HALFTONE);
-            AlphaBlend(dc, (cw - w) / 2, (ch - h) / 2, w, h, mem, 0, 0, bm.bmWidth, std::abs(bm.bmHeight), blend);
-        }
-        DeleteDC(mem);
+        DrawPicture(dc, bitmap_, RECT{(cw - w) / 2, (ch - h) / 2, (cw - w) / 2 + w, (ch - h) / 2 + h});
     }
 }
 

@@ -40,18 +40,15 @@ std::vector<uint32_t> DrawOver(HICON icon, int px, COLORREF color) {
     std::vector<uint32_t> pixels;
     if (!bitmap) return pixels;
     dw::UniqueBitmap owned(bitmap);
-    HDC dc = CreateCompatibleDC(nullptr);
-    {
-        dw::ScopedSelect select(dc, bitmap);
-        dw::UniqueHandle<HGDIOBJ, DeleteObject> brush(CreateSolidBrush(color));
-        RECT r{0, 0, px, px};
-        FillRect(dc, &r, static_cast<HBRUSH>(brush.get()));
-        DrawIconEx(dc, 0, 0, icon, px, px, 0, nullptr, DI_NORMAL);
-        GdiFlush();
-        auto* p = static_cast<const uint32_t*>(bits);
-        pixels.assign(p, p + static_cast<size_t>(px) * px);
-    }
-    DeleteDC(dc);
+    dw::MemoryDC dc(nullptr);
+    dw::ScopedSelect select(dc.get(), bitmap);
+    dw::UniqueHandle<HGDIOBJ, DeleteObject> brush(CreateSolidBrush(color));
+    RECT r{0, 0, px, px};
+    FillRect(dc.get(), &r, static_cast<HBRUSH>(brush.get()));
+    DrawIconEx(dc.get(), 0, 0, icon, px, px, 0, nullptr, DI_NORMAL);
+    GdiFlush();
+    auto* p = static_cast<const uint32_t*>(bits);
+    pixels.assign(p, p + static_cast<size_t>(px) * px);
     return pixels;
 }
 

@@ -3,6 +3,8 @@
 #include <objbase.h>
 #include <wincodec.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
@@ -124,14 +126,19 @@ dw::UniqueBitmap PngBitmap(const wchar_t* name, int width, int height) {
 void DrawPicture(HDC dc, HBITMAP bitmap, int x, int y) {
     BITMAP bm{};
     if (!bitmap || !GetObjectW(bitmap, sizeof(bm), &bm)) return;
-    HDC mem = CreateCompatibleDC(dc);
-    if (!mem) return;
-    HGDIOBJ old = SelectObject(mem, bitmap);
-    BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-    int h = bm.bmHeight < 0 ? -bm.bmHeight : bm.bmHeight;
-    AlphaBlend(dc, x, y, bm.bmWidth, h, mem, 0, 0, bm.bmWidth, h, blend);
-    SelectObject(mem, old);
-    DeleteDC(mem);
+    DrawPicture(dc, bitmap, RECT{x, y, x + bm.bmWidth, y + std::abs(bm.bmHeight)});
+}
+
+void DrawPicture(HDC dc, HBITMAP bitmap, const RECT& target, int opacity) {
+    BITMAP bm{};
+    if (!bitmap || !GetObjectW(bitmap, sizeof(bm), &bm)) return;
+    dw::MemoryDC mem(dc);
+    if (!mem.get()) return;
+    dw::ScopedSelect select(mem.get(), bitmap);
+    BLENDFUNCTION blend{AC_SRC_OVER, 0, static_cast<BYTE>(std::clamp(opacity, 0, 255)), AC_SRC_ALPHA};
+    SetStretchBltMode(dc, HALFTONE);
+    AlphaBlend(dc, target.left, target.top, target.right - target.left, target.bottom - target.top, mem.get(), 0, 0,
+               bm.bmWidth, std::abs(bm.bmHeight), blend);
 }
 
 }  // namespace ui

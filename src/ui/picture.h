@@ -35,5 +35,7 @@ dw::UniqueBitmap PngBitmap(const wchar_t* name, int width, int height);
 
 // Draws a bitmap made by ToBitmap at its own size with its alpha, its top-left corner at (x, y).
 void DrawPicture(HDC dc, HBITMAP bitmap, int x, int y);
+// The same into a rectangle of another size (halftone stretching), at an overall opacity 0..255.
+void DrawPicture(HDC dc, HBITMAP bitmap, const RECT& target, int opacity = 255);
 
 }  // namespace ui
