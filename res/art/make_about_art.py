@@ -32,6 +32,7 @@ import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
+from artfiles import png_bytes, write_outputs  # noqa: E402
 from make_art import Canvas, Shape, circle, polygon, rect, snap  # noqa: E402
 
 OUT_DIR = os.path.normpath(os.path.join(HERE, '..', 'about'))
@@ -241,48 +242,6 @@ def paint_arrow():
 # --------------------------------------------------------------------------------------------
 
 
-def png_bytes(width, height, colour_type, channels, data):
-    """8-bit PNG of colour type 0 (grey) or 4 (grey + alpha), no ancillary chunks; each row
-    takes the filter (none, sub, up, average or Paeth) that makes its bytes smallest."""
-    def chunk(kind, body):
-        return struct.pack('>I', len(body)) + kind + body + struct.pack('>I', zlib.crc32(kind + body) & 0xffffffff)
-
-    stride = channels * width
-    raw = bytearray()
-    prev = bytes(stride)
-    for y in range(height):
-        row = data[y * stride:(y + 1) * stride]
-        best = None
-        for kind in range(5):
-            out = bytearray(stride)
-            for i in range(stride):
-                a = row[i - channels] if i >= channels else 0
-                b = prev[i]
-                c = prev[i - channels] if i >= channels else 0
-                if kind == 0:
-                    p = 0
-                elif kind == 1:
-                    p = a
-                elif kind == 2:
-                    p = b
-                elif kind == 3:
-                    p = (a + b) >> 1
-                else:
-                    pa, pb, pc = abs(b - c), abs(a - c), abs(a + b - 2 * c)
-                    p = a if pa <= pb and pa <= pc else (b if pb <= pc else c)
-                out[i] = (row[i] - p) & 0xff
-            score = sum(v if v < 128 else 256 - v for v in out)
-            if best is None or score < best[0]:
-                best = (score, kind, out)
-        raw.append(best[1])
-        raw += best[2]
-        prev = row
-    return (b'\x89PNG\r\n\x1a\n'
-            + chunk(b'IHDR', struct.pack('>IIBBBBB', width, height, 8, colour_type, 0, 0, 0))
-            + chunk(b'IDAT', zlib.compress(bytes(raw), 9))
-            + chunk(b'IEND', b''))
-
-
 # --------------------------------------------------------------------------------------------
 # The photograph
 # --------------------------------------------------------------------------------------------
@@ -323,25 +282,7 @@ def main(argv):
             print('usage: make_about_art.py --cat PATH/TO/chelsea.png', file=sys.stderr)
             return 2
         return make_cat(argv[i + 1])
-    check = '--check' in argv[1:]
-    stale = []
-    for path, data in sorted(outputs().items()):
-        old = None
-        if os.path.exists(path):
-            with open(path, 'rb') as f:
-                old = f.read()
-        if old == data:
-            continue
-        if check:
-            stale.append(path)
-            continue
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        with open(path, 'wb') as f:
-            f.write(data)
-        print('wrote', os.path.relpath(path, ROOT), len(data), 'bytes')
-    for path in stale:
-        print('out of date:', os.path.relpath(path, ROOT))
-    return 1 if stale else 0
+    return write_outputs(outputs(), '--check' in argv[1:], ROOT)
 
 
 if __name__ == '__main__':

@@ -26,6 +26,10 @@ import struct
 import sys
 import zlib
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import artfiles  # noqa: E402
+from artfiles import write_outputs  # noqa: E402
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 ICON_DIR = os.path.normpath(os.path.join(HERE, '..', 'icons'))
 PREVIEW = os.path.join(HERE, 'preview.png')
@@ -544,16 +548,8 @@ PICTURES = [
 
 
 def png_bytes(width, height, rgba):
-    """8-bit RGBA PNG, no ancillary chunks (deterministic)."""
-    def chunk(kind, data):
-        return struct.pack('>I', len(data)) + kind + data + struct.pack('>I', zlib.crc32(kind + data) & 0xffffffff)
-
-    stride = 4 * width
-    raw = b''.join(b'\x00' + rgba[y * stride:(y + 1) * stride] for y in range(height))
-    return (b'\x89PNG\r\n\x1a\n'
-            + chunk(b'IHDR', struct.pack('>IIBBBBB', width, height, 8, 6, 0, 0, 0))
-            + chunk(b'IDAT', zlib.compress(raw, 9))
-            + chunk(b'IEND', b''))
+    """8-bit RGBA PNG (deterministic)."""
+    return artfiles.png_bytes(width, height, 6, 4, rgba)
 
 
 def ico_bytes(images):
@@ -661,27 +657,7 @@ def outputs(rendered):
 
 def main(argv):
     check = '--check' in argv[1:]
-    files = outputs(render_all())
-    stale = []
-    for path, data in sorted(files.items()):
-        old = None
-        if os.path.exists(path):
-            with open(path, 'rb') as f:
-                old = f.read()
-        if old == data:
-            continue
-        if check:
-            stale.append(path)
-            continue
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        with open(path, 'wb') as f:
-            f.write(data)
-        print('wrote', os.path.relpath(path, os.path.join(HERE, '..', '..')), len(data), 'bytes')
-    if stale:
-        for path in stale:
-            print('out of date:', os.path.relpath(path, os.path.join(HERE, '..', '..')))
-        return 1
-    return 0
+    return write_outputs(outputs(render_all()), check, os.path.join(HERE, '..', '..'))
 
 
 if __name__ == '__main__':

@@ -21,6 +21,7 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
+from artfiles import write_outputs  # noqa: E402
 from make_art import (Canvas, GREEN, GREEN_DARK, RED, RED_DARK, line, png_bytes,  # noqa: E402
                       rect, vgradient)
 
@@ -74,25 +75,7 @@ def outputs():
 
 
 def main(argv):
-    check = '--check' in argv[1:]
-    stale = []
-    for path, data in sorted(outputs().items()):
-        old = None
-        if os.path.exists(path):
-            with open(path, 'rb') as f:
-                old = f.read()
-        if old == data:
-            continue
-        if check:
-            stale.append(path)
-            continue
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        with open(path, 'wb') as f:
-            f.write(data)
-        print('wrote', os.path.relpath(path, ROOT), len(data), 'bytes')
-    for path in stale:
-        print('out of date:', os.path.relpath(path, ROOT))
-    return 1 if stale else 0
+    return write_outputs(outputs(), '--check' in argv[1:], ROOT)
 
 
 if __name__ == '__main__':

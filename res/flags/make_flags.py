@@ -45,6 +45,9 @@ import sys
 import tempfile
 import zlib
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'art'))
+from artfiles import png_bytes  # noqa: E402
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, '..', '..'))
 ORDER_HEADER = os.path.join(ROOT, 'src', 'i18n', 'translationrules.h')
@@ -115,40 +118,10 @@ def read_png_rgba(data):
     return width, height, rows
 
 
-def _filter_row(kind, line, prev, bpp):
-    out = bytearray(len(line))
-    for i in range(len(line)):
-        left = line[i - bpp] if i >= bpp else 0
-        up = prev[i]
-        upleft = prev[i - bpp] if i >= bpp else 0
-        pred = (0, left, up, (left + up) >> 1, _paeth(left, up, upleft))[kind]
-        out[i] = (line[i] - pred) & 0xFF
-    return out
-
-
 def write_png_rgba(path, width, height, rows):
-    """An 8-bit RGBA PNG. Each row takes the filter with the smallest sum of absolute values (the
-    usual heuristic); the result depends on nothing but the pixels."""
-    stride, prev, raw = width * 4, bytearray(width * 4), bytearray()
-    for line in rows:
-        best = None
-        for kind in range(5):
-            filtered = _filter_row(kind, line, prev, 4)
-            score = sum(b if b < 128 else 256 - b for b in filtered)
-            if best is None or score < best[0]:
-                best = (score, kind, filtered)
-        raw.append(best[1])
-        raw += best[2]
-        prev = line
-
-    def chunk(kind, body):
-        return struct.pack('>I', len(body)) + kind + body + struct.pack('>I', zlib.crc32(kind + body))
-
-    ihdr = struct.pack('>IIBBBBB', width, height, 8, 6, 0, 0, 0)
-    data = (b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', ihdr) + chunk(b'IDAT', zlib.compress(bytes(raw), 9))
-            + chunk(b'IEND', b''))
+    """An 8-bit RGBA PNG written by the picture scripts' one PNG writer (res/art/artfiles.py)."""
     with open(path, 'wb') as f:
-        f.write(data)
+        f.write(png_bytes(width, height, 6, 4, b''.join(bytes(r) for r in rows)))
 
 
 # --------------------------------------------------------------------------------------------
