@@ -32,6 +32,19 @@ std::optional<long long> ParseDecimal(std::string_view text) {
     return value == LLONG_MIN ? LLONG_MAX : -value;
 }
 
+std::vector<std::string> TextLines(std::string_view text) {
+    std::vector<std::string> lines;
+    if (text.empty()) return lines;
+    size_t start = 0;
+    for (size_t i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && text[i] != '\r' && text[i] != '\n') continue;
+        lines.emplace_back(text.substr(start, i - start));
+        if (i + 1 < text.size() && text[i] == '\r' && text[i + 1] == '\n') ++i;
+        start = i + 1;
+    }
+    return lines;
+}
+
 int ParseClamped(std::string_view text, int minValue, int maxValue) {
     std::optional<long long> value = ParseDecimal(text);
     if (!value) return minValue;

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace dw {
 
@@ -23,6 +24,10 @@ inline bool EqualsAsciiNoCase(std::string_view a, std::string_view b) {
         if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
     return true;
 }
+
+// The lines of a text whose lines end with CR LF, CR or LF; a line break at the very end gives an
+// empty last line, an empty text no line.
+std::vector<std::string> TextLines(std::string_view text);
 
 // Decimal integer text with an optional sign, blanks (space, tab) around it allowed. No hex forms.
 // Values beyond the range of long long are saturated to its bounds. Anything else: nullopt.

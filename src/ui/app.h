@@ -31,6 +31,20 @@ public:
     // The standard error box: the exception's message, error icon, OK, captioned with the title.
     static void ShowException(const std::exception& e);
     static void ShowUnknownException();
+
+    // Runs a window's handler: whatever escapes it is shown in the standard error box and the
+    // program goes on (the answer is 0 then).
+    template <typename Handler>
+    static LRESULT Guarded(Handler&& handler) {
+        try {
+            return handler();
+        } catch (const std::exception& e) {
+            ShowException(e);
+        } catch (...) {
+            ShowUnknownException();
+        }
+        return 0;
+    }
 };
 
 inline void ProcessMessages() { Application::ProcessMessages(); }

@@ -215,14 +215,7 @@ LRESULT CALLBACK Control::SubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp
         self->hwnd_ = nullptr;
         return CallWindowProcW(previous, hwnd, msg, wp, lp);
     }
-    try {
-        return self->WindowProc(msg, wp, lp);
-    } catch (const std::exception& e) {
-        Application::ShowException(e);
-    } catch (...) {
-        Application::ShowUnknownException();
-    }
-    return 0;
+    return Application::Guarded([&] { return self->WindowProc(msg, wp, lp); });
 }
 
 LRESULT SelfPainted::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {

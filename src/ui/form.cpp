@@ -107,15 +107,7 @@ LRESULT CALLBACK Form::WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         self->byHandle_.clear();
         return DefWindowProcW(hwnd, msg, wp, lp);
     }
-    // Whatever escapes a handler is shown in the standard error box; the program goes on.
-    try {
-        return self->HandleMessage(msg, wp, lp);
-    } catch (const std::exception& e) {
-        Application::ShowException(e);
-    } catch (...) {
-        Application::ShowUnknownException();
-    }
-    return 0;
+    return Application::Guarded([&] { return self->HandleMessage(msg, wp, lp); });
 }
 
 LRESULT Form::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) { return Dispatch(msg, wp, lp); }

@@ -137,19 +137,7 @@ void RichEdit::SetLines(const std::vector<std::string>& lines) {
     SetText(text);
 }
 
-std::vector<std::string> RichEdit::Lines() const {
-    std::string text = Text();
-    std::vector<std::string> lines;
-    if (text.empty()) return lines;
-    size_t start = 0;
-    for (size_t i = 0; i <= text.size(); ++i) {
-        if (i < text.size() && text[i] != '\r' && text[i] != '\n') continue;
-        lines.push_back(text.substr(start, i - start));
-        if (i + 1 < text.size() && text[i] == '\r' && text[i + 1] == '\n') ++i;
-        start = i + 1;
-    }
-    return lines;
-}
+std::vector<std::string> RichEdit::Lines() const { return dw::TextLines(Text()); }
 
 void RichEdit::CopySelection() { SendMessageW(hwnd_, WM_COPY, 0, 0); }
 void RichEdit::SelectAll() { SendMessageW(hwnd_, EM_SETSEL, 0, -1); }

@@ -504,6 +504,22 @@ HWND FindTopWindow(DWORD pid, const std::wstring& className, const std::wstring&
     return search.found;
 }
 
+std::vector<HWND> ChildrenOfClass(HWND parent, const std::wstring& className) {
+    struct Search {
+        const std::wstring* className;
+        std::vector<HWND> found;
+    } search{&className, {}};
+    EnumChildWindows(
+        parent,
+        [](HWND child, LPARAM param) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(param);
+            if (_wcsicmp(ClassName(child).c_str(), s->className->c_str()) == 0) s->found.push_back(child);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
 HWND FindMessageBox(DWORD pid, const std::wstring& caption, DWORD timeoutMs) {
     return FindTopWindow(pid, L"#32770", caption, timeoutMs);
 }

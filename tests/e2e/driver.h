@@ -133,6 +133,8 @@ HWND FindMessageBox(DWORD pid, const std::wstring& caption, DWORD timeoutMs);
 HWND FindTopWindow(DWORD pid, const std::wstring& className, const std::wstring& caption, DWORD timeoutMs);
 // A visible dialog-class window owned by `owner` (a box that a dialog opened over itself).
 HWND FindOwnedDialog(HWND owner, DWORD timeoutMs);
+// The child windows (at any depth) of a window class, compared without regard to case.
+std::vector<HWND> ChildrenOfClass(HWND parent, const std::wstring& className);
 // The message text of a message box (its non-icon static control).
 std::wstring MessageBoxText(HWND box);
 // Presses the box's button with that ID (IDOK, IDYES, IDNO, ...); false when the box has none.

@@ -27,22 +27,6 @@ constexpr char kVersion[] = "version=5.1";
 
 // ---- the dialog from outside ----
 
-HWND Child(HWND parent, int id) {
-    struct Search {
-        int id;
-        HWND found;
-    } search{id, nullptr};
-    EnumChildWindows(
-        parent,
-        [](HWND child, LPARAM param) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(param);
-            if (GetDlgCtrlID(child) != s->id) return TRUE;
-            s->found = child;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
 
 // Opens the dialog with the main menu's "Send Feedback..." and waits for it.
 HWND OpenFeedback(const AppProcess& app, const std::wstring& caption = kCaption) {
@@ -148,13 +132,13 @@ TEST_P(FeedbackSendTest, SuccessBoxClosesTheDialogAndTheServiceStoredIt) {
     AppProcess app(Copy(c.copy));
     HWND dialog = OpenFeedback(app);
     ASSERT_TRUE(dialog);
-    if (c.choicePicture) PostLeftClick(Child(dialog, c.choicePicture));
+    if (c.choicePicture) PostLeftClick(FindControl(dialog, c.choicePicture));
     const std::string message = Unique("Great tool");
-    ASSERT_TRUE(SetText(Child(dialog, fid::Memo1), L" \r\n\t" + support::Widen(message) + L"\r\n  "));
-    ASSERT_TRUE(SetText(Child(dialog, fid::Edit1), c.address));
+    ASSERT_TRUE(SetText(FindControl(dialog, fid::Memo1), L" \r\n\t" + support::Widen(message) + L"\r\n  "));
+    ASSERT_TRUE(SetText(FindControl(dialog, fid::Edit1), c.address));
     test::ForgetServiceRequests();
 
-    PostClick(Child(dialog, fid::BitBtn1));
+    PostClick(FindControl(dialog, fid::BitBtn1));
     EXPECT_EQ(AnswerBox(app.Pid(), L"Success", kAnswerTimeoutMs), kSuccessText);
     EXPECT_TRUE(WaitFor([&] { return Closed(dialog); }, kSendTimeoutMs)) << "the dialog stays after the success box";
 
@@ -183,9 +167,9 @@ TEST(FeedbackDialog, GermanInterfaceSendsTheEnglishMarkerWithTheTranslation) {
     AppProcess app(Copy(L"loopback", "[Settings]\r\nLanguageFile=German.lang.txt\r\n"));
     HWND dialog = OpenFeedback(app, L"Drivewake Feedback");
     ASSERT_TRUE(dialog);
-    HWND like = Child(dialog, fid::Panel4), dislike = Child(dialog, fid::Panel5), memo = Child(dialog, fid::Memo1);
+    HWND like = FindControl(dialog, fid::Panel4), dislike = FindControl(dialog, fid::Panel5), memo = FindControl(dialog, fid::Memo1);
     EXPECT_EQ(WindowText(like), L"Gef\u00e4llt mir!");
-    EXPECT_EQ(WindowText(Child(dialog, fid::BitBtn1)), L"Senden");
+    EXPECT_EQ(WindowText(FindControl(dialog, fid::BitBtn1)), L"Senden");
     ASSERT_TRUE(BringToFront(dialog));
     ASSERT_TRUE(WaitFor([&] { return FocusOf(dialog) == memo; }, kSendTimeoutMs)) << "the message does not have the focus";
 
@@ -201,7 +185,7 @@ TEST(FeedbackDialog, GermanInterfaceSendsTheEnglishMarkerWithTheTranslation) {
     const std::string message = Unique("Prima");
     ASSERT_TRUE(SetText(memo, support::Widen(message)));
     test::ForgetServiceRequests();
-    PostClick(Child(dialog, fid::BitBtn1));
+    PostClick(FindControl(dialog, fid::BitBtn1));
     EXPECT_EQ(AnswerBox(app.Pid(), L"Erfolg", kAnswerTimeoutMs), L"Ihr Feedback ist eingegangen.\r\rVielen Dank!");
     EXPECT_TRUE(WaitFor([&] { return Closed(dialog); }, kSendTimeoutMs));
     EXPECT_EQ(test::LastServiceRequest().fields,
@@ -214,13 +198,13 @@ TEST(FeedbackDialog, BlankMessageSendsNothingAndFocusesTheMessage) {
     AppProcess app(Copy(L"loopback"));
     HWND dialog = OpenFeedback(app);
     ASSERT_TRUE(dialog);
-    PostLeftClick(Child(dialog, fid::Image1));  // a choice alone is no message
-    ASSERT_TRUE(SetText(Child(dialog, fid::Memo1), L"  \r\n \t\r\n"));
+    PostLeftClick(FindControl(dialog, fid::Image1));  // a choice alone is no message
+    ASSERT_TRUE(SetText(FindControl(dialog, fid::Memo1), L"  \r\n \t\r\n"));
     test::ForgetServiceRequests();
 
     // The click handler returns: no box is waiting for the user.
-    ASSERT_TRUE(ClickButton(Child(dialog, fid::BitBtn1)));
-    EXPECT_EQ(FocusOf(dialog), Child(dialog, fid::Memo1));
+    ASSERT_TRUE(ClickButton(FindControl(dialog, fid::BitBtn1)));
+    EXPECT_EQ(FocusOf(dialog), FindControl(dialog, fid::Memo1));
     EXPECT_FALSE(FindMessageBox(app.Pid(), L"", 0));
     EXPECT_FALSE(Closed(dialog));
     EXPECT_EQ(test::LastServiceRequest().method, "") << "something was sent";
@@ -230,12 +214,12 @@ TEST(FeedbackDialog, InvalidAddressShowsTheBoxAndSendsNothing) {
     AppProcess app(Copy(L"loopback"));
     HWND dialog = OpenFeedback(app);
     ASSERT_TRUE(dialog);
-    HWND edit = Child(dialog, fid::Edit1);
-    ASSERT_TRUE(SetText(Child(dialog, fid::Memo1), L"Hello"));
+    HWND edit = FindControl(dialog, fid::Edit1);
+    ASSERT_TRUE(SetText(FindControl(dialog, fid::Memo1), L"Hello"));
     ASSERT_TRUE(SetText(edit, L" john@example "));
     test::ForgetServiceRequests();
 
-    PostClick(Child(dialog, fid::BitBtn1));
+    PostClick(FindControl(dialog, fid::BitBtn1));
     EXPECT_EQ(AnswerBox(app.Pid(), L"Failure", kWindowTimeoutMs), L"Invalid e-mail address!");
     EXPECT_TRUE(WaitFor([&] { return FocusOf(dialog) == edit; }, kSendTimeoutMs)) << "the address does not have the focus";
     EXPECT_FALSE(Closed(dialog));
@@ -256,11 +240,11 @@ TEST(FeedbackDialog, EscapeClosesWithoutSending) {
         SCOPED_TRACE(c.where);
         HWND dialog = OpenFeedback(app);
         ASSERT_TRUE(dialog);
-        ASSERT_TRUE(SetText(Child(dialog, fid::Memo1), L"not sent"));
+        ASSERT_TRUE(SetText(FindControl(dialog, fid::Memo1), L"not sent"));
         ASSERT_TRUE(BringToFront(dialog));
-        ASSERT_TRUE(WaitFor([&] { return FocusOf(dialog) == Child(dialog, fid::Memo1); }, kSendTimeoutMs));
+        ASSERT_TRUE(WaitFor([&] { return FocusOf(dialog) == FindControl(dialog, fid::Memo1); }, kSendTimeoutMs));
         for (int i = 0; i < c.tabs; ++i) PressKey(VK_TAB);
-        ASSERT_TRUE(WaitFor([&] { return FocusOf(dialog) == Child(dialog, c.control); }, kSendTimeoutMs))
+        ASSERT_TRUE(WaitFor([&] { return FocusOf(dialog) == FindControl(dialog, c.control); }, kSendTimeoutMs))
             << "Tab does not reach it";
         PressKey(VK_ESCAPE);
         EXPECT_TRUE(WaitFor([&] { return Closed(dialog); }, kSendTimeoutMs));
@@ -275,8 +259,8 @@ TEST(FeedbackDialog, ServiceDownShowsTheFailureBoxAndKeepsEverythingTyped) {
     AppProcess app(Copy(L"loopback-refused"));
     HWND dialog = OpenFeedback(app);
     ASSERT_TRUE(dialog);
-    HWND memo = Child(dialog, fid::Memo1), edit = Child(dialog, fid::Edit1), send = Child(dialog, fid::BitBtn1);
-    PostLeftClick(Child(dialog, fid::Panel5));  // dislike, clicked on the panel itself
+    HWND memo = FindControl(dialog, fid::Memo1), edit = FindControl(dialog, fid::Edit1), send = FindControl(dialog, fid::BitBtn1);
+    PostLeftClick(FindControl(dialog, fid::Panel5));  // dislike, clicked on the panel itself
     ASSERT_TRUE(SetText(memo, L"Line one\r\nLine two"));
     ASSERT_TRUE(SetText(edit, L"me@example.com"));
 
@@ -287,7 +271,7 @@ TEST(FeedbackDialog, ServiceDownShowsTheFailureBoxAndKeepsEverythingTyped) {
         << "the dialog takes no input after the failure";
     EXPECT_EQ(WindowText(memo), L"Line one\r\nLine two");
     EXPECT_EQ(WindowText(edit), L"me@example.com");
-    EXPECT_TRUE(WaitFor([&] { return ScreenColourAt(Child(dialog, fid::Panel5)) == GetSysColor(COLOR_HIGHLIGHT); },
+    EXPECT_TRUE(WaitFor([&] { return ScreenColourAt(FindControl(dialog, fid::Panel5)) == GetSysColor(COLOR_HIGHLIGHT); },
                         kSendTimeoutMs))
         << "the dislike choice is gone";
     EXPECT_EQ(FocusOf(dialog), send);
@@ -300,7 +284,7 @@ TEST(FeedbackDialog, StalledServiceLeavesTheWindowPaintingWithInputDisabled) {
     AppProcess app(Copy(L"loopback-stalled"));
     HWND dialog = OpenFeedback(app);
     ASSERT_TRUE(dialog);
-    HWND memo = Child(dialog, fid::Memo1), send = Child(dialog, fid::BitBtn1);
+    HWND memo = FindControl(dialog, fid::Memo1), send = FindControl(dialog, fid::BitBtn1);
     ASSERT_TRUE(SetText(memo, L"Anyone there?"));
 
     PostClick(send);

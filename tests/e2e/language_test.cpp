@@ -9,6 +9,7 @@
 
 #include "app/ids.h"
 #include "driver.h"
+#include "base/text.h"
 #include "i18n/langfile.h"
 #include "support.h"
 
@@ -21,22 +22,6 @@ constexpr DWORD kNoQuestionMs = 1000;  // how long a question that must not come
 
 const std::string kGermanSettings = std::string(kBom) + "[Settings]\r\nLanguageFile=German.lang.txt\r\n\r\n";
 
-// Children of that window class (compared without regard to case).
-std::vector<HWND> ChildrenOfClass(HWND parent, const std::wstring& className) {
-    struct Search {
-        const std::wstring* className;
-        std::vector<HWND> found;
-    } search{&className, {}};
-    EnumChildWindows(
-        parent,
-        [](HWND child, LPARAM param) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(param);
-            if (_wcsicmp(ClassName(child).c_str(), s->className->c_str()) == 0) s->found.push_back(child);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
 
 HWND OnlyChildOfClass(HWND parent, const std::wstring& className) {
     std::vector<HWND> found = ChildrenOfClass(parent, className);
@@ -69,19 +54,7 @@ LanguageDialog OpenLanguageDialog(const AppProcess& app, int command = ids::Lang
 bool Gone(HWND window) { return !IsWindow(window) || !IsWindowVisible(window); }
 
 // The lines of a text box (line ends CR LF, CR or LF).
-std::vector<std::string> LinesOf(HWND box) {
-    std::string text = support::Narrow(WindowText(box));
-    std::vector<std::string> lines;
-    if (text.empty()) return lines;
-    size_t start = 0;
-    for (size_t i = 0; i <= text.size(); ++i) {
-        if (i < text.size() && text[i] != '\r' && text[i] != '\n') continue;
-        lines.push_back(text.substr(start, i - start));
-        if (i + 1 < text.size() && text[i] == '\r' && text[i + 1] == '\n') ++i;
-        start = i + 1;
-    }
-    return lines;
-}
+std::vector<std::string> LinesOf(HWND box) { return TextLines(support::Narrow(WindowText(box))); }
 
 // The lines of a language file shipped in the copy's Languages folder.
 std::vector<std::string> LanguageFileLines(const AppProcess& app, const std::wstring& name) {

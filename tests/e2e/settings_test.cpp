@@ -42,21 +42,6 @@ bool WaitForNoRow(const ListView& list, wchar_t letter, DWORD timeoutMs = kRefre
     return WaitFor([&] { return list.FindDriveRow(letter) < 0; }, timeoutMs);
 }
 
-std::vector<HWND> ChildrenOfClass(HWND parent, const std::wstring& className) {
-    struct Search {
-        const std::wstring* className;
-        std::vector<HWND> found;
-    } search{&className, {}};
-    EnumChildWindows(
-        parent,
-        [](HWND child, LPARAM param) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(param);
-            if (ClassName(child) == *s->className) s->found.push_back(child);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
 
 HWND ButtonWithText(HWND parent, const std::wstring& text) {
     for (HWND button : ChildrenOfClass(parent, L"Button"))

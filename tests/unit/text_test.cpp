@@ -1,4 +1,4 @@
-// Filling a translated pattern with its one argument.
+// Filling a translated pattern with its one argument; splitting a text into its lines.
 #include <gtest/gtest.h>
 
 #include "base/text.h"
@@ -23,6 +23,20 @@ TEST(FormatText, FillsTheFirstPlaceholderOnly) {
          }) {
         EXPECT_EQ(FormatText(c.pattern, "Drivewake"), c.expected) << c.pattern;
     }
+}
+
+TEST(TextLines, EachLineEndEndsOneLineAndAFinalBreakLeavesAnEmptyLine) {
+    using Lines = std::vector<std::string>;
+    const std::pair<const char*, Lines> cases[] = {
+        {"", {}},
+        {"a", {"a"}},
+        {"a\r\nb", {"a", "b"}},
+        {"a\rb\nc", {"a", "b", "c"}},
+        {"a\r\n", {"a", ""}},
+        {"\r\n\r\n", {"", "", ""}},
+        {"a\n\rb", {"a", "", "b"}},  // LF then CR: two breaks
+    };
+    for (const auto& [text, lines] : cases) EXPECT_EQ(TextLines(text), lines) << '"' << text << '"';
 }
 
 }  // namespace
