@@ -79,9 +79,20 @@ if [[ ${#missing[@]} -gt 0 ]]; then
 fi
 
 # ---- 2. PCRE2 for Windows ----
+# Only what the e-mail check needs: 8-bit code units, no Unicode tables (the pattern and the
+# subject are matched as bytes), no JIT, no tools; each function in a section of its own so that
+# the executable's linker drops what is never called. A prefix built with other options is built
+# again.
+pcre2_options=(-DPCRE2_BUILD_PCRE2_8=ON -DPCRE2_BUILD_PCRE2_16=OFF -DPCRE2_BUILD_PCRE2_32=OFF
+               -DPCRE2_SUPPORT_UNICODE=OFF -DPCRE2_SUPPORT_JIT=OFF
+               -DPCRE2_BUILD_PCRE2GREP=OFF -DPCRE2_BUILD_TESTS=OFF
+               -DPCRE2_SUPPORT_LIBZ=OFF -DPCRE2_SUPPORT_LIBBZ2=OFF -DPCRE2_SUPPORT_LIBREADLINE=OFF
+               -DPCRE2_SUPPORT_LIBEDIT=OFF "-DCMAKE_C_FLAGS=-ffunction-sections -fdata-sections")
+pcre2_stamp="${pcre2_options[*]}"
 targets=()
 for arch in win64 win32; do
-  [[ -f $deps/$arch/lib/libpcre2-8.a && -f $deps/$arch/include/pcre2.h ]] || targets+=("$arch")
+  [[ -f $deps/$arch/lib/libpcre2-8.a && -f $deps/$arch/include/pcre2.h &&
+     -f $deps/$arch/options && $(<"$deps/$arch/options") == "$pcre2_stamp" ]] || targets+=("$arch")
 done
 
 if [[ ${#targets[@]} -gt 0 ]]; then
@@ -152,15 +163,12 @@ if [[ ${#targets[@]} -gt 0 ]]; then
       -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
       -DCMAKE_BUILD_TYPE=Release \
       -DCMAKE_INSTALL_PREFIX="$deps/$arch" \
-      -DBUILD_SHARED_LIBS=OFF \
-      -DPCRE2_BUILD_PCRE2_8=ON -DPCRE2_BUILD_PCRE2_16=OFF -DPCRE2_BUILD_PCRE2_32=OFF \
-      -DPCRE2_BUILD_PCRE2GREP=OFF -DPCRE2_BUILD_TESTS=OFF -DPCRE2_SUPPORT_JIT=OFF \
-      -DPCRE2_SUPPORT_LIBZ=OFF -DPCRE2_SUPPORT_LIBBZ2=OFF -DPCRE2_SUPPORT_LIBREADLINE=OFF \
-      -DPCRE2_SUPPORT_LIBEDIT=OFF >"$bld.log" 2>&1 \
+      -DBUILD_SHARED_LIBS=OFF "${pcre2_options[@]}" >"$bld.log" 2>&1 \
       && cmake --build "$bld" >>"$bld.log" 2>&1 \
       && cmake --install "$bld" >>"$bld.log" 2>&1 \
       || { echo "setup: PCRE2 build for $arch failed; see $bld.log" >&2; tail -n 30 "$bld.log" >&2; exit 1; }
     [[ -f $deps/$arch/lib/libpcre2-8.a ]] || { echo "setup: $deps/$arch/lib/libpcre2-8.a was not produced" >&2; exit 1; }
+    printf '%s' "$pcre2_stamp" >"$deps/$arch/options"
   done
 fi
 

@@ -3,7 +3,7 @@
 
     python3 res/art/make_about_art.py            write the pictures
     python3 res/art/make_about_art.py --check    exit with 1 when a written file is out of date
-    python3 res/art/make_about_art.py --cat FILE re-make res/about/cat.png from chelsea.png
+    python3 res/art/make_about_art.py --cat FILE re-make res/about/cat.jpg from chelsea.png
 
 The pictures are masters: the program scales them to the box's size at its DPI with a
 high-quality filter, so each is drawn once, large, at twice its size at 96 DPI or more.
@@ -17,8 +17,8 @@ high-quality filter, so each is drawn once, large, at twice its size at 96 DPI o
 Standard library only (the shapes and the edge coverage come from make_art.py beside this
 file). The output is deterministic: the same script always writes the same bytes.
 
-cat.png is not drawn here: it is the photograph chelsea.png of Debian's python3-skimage
-package, reduced to 256 colours (see res/about/cat.txt for where it comes from and how). --cat
+cat.jpg is not drawn here: it is the photograph chelsea.png of Debian's python3-skimage
+package, as a JPEG at quality 90 (see res/about/cat.txt for where it comes from and how). --cat
 repeats that step from a given copy of chelsea.png; it needs ImageMagick's convert.
 """
 
@@ -256,11 +256,11 @@ def make_cat(source):
     if digest != CHELSEA_SHA256:
         print('not the expected chelsea.png (sha256 %s)' % digest, file=sys.stderr)
         return 1
-    target = os.path.join(OUT_DIR, 'cat.png')
-    # 256 colours with Floyd-Steinberg dithering, chosen in sRGB; no metadata chunks (the
-    # embedded profile is plain sRGB, so dropping it changes no colour).
-    subprocess.run(['convert', source, '-strip', '-quantize', 'sRGB', '-dither', 'FloydSteinberg',
-                    '-colors', '256', '-define', 'png:compression-level=9', 'PNG8:' + target], check=True)
+    target = os.path.join(OUT_DIR, 'cat.jpg')
+    # A photograph: JPEG at quality 90 with the usual 4:2:0 colour sampling, baseline, and no
+    # metadata (the embedded profile is plain sRGB, so dropping it changes no colour).
+    subprocess.run(['convert', source, '-strip', '-sampling-factor', '4:2:0', '-quality', '90',
+                    '-interlace', 'none', target], check=True)
     print('wrote', os.path.relpath(target, ROOT), os.path.getsize(target), 'bytes')
     return 0
 

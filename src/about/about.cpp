@@ -209,15 +209,15 @@ void TAboutBox::FormAfterMonitorDpiChanged() {
 
 void TAboutBox::HighDPIImageYukle() {
     Image2.SetBitmap(nullptr);
-    logo_ = ui::PngBitmap(kLogo, Scale(kImage2.right - kImage2.left), Scale(kImage2.bottom - kImage2.top));
+    logo_ = ui::PictureBitmap(kLogo, Scale(kImage2.right - kImage2.left), Scale(kImage2.bottom - kImage2.top));
     Image2.SetBitmap(logo_.get());
     ImageEgg.SetBitmap(nullptr);
-    picture_ = ui::PngBitmap(kPicture, Scale(kImageEgg.right - kImageEgg.left), Scale(kImageEgg.bottom - kImageEgg.top));
+    picture_ = ui::PictureBitmap(kPicture, Scale(kImageEgg.right - kImageEgg.left), Scale(kImageEgg.bottom - kImageEgg.top));
     ImageEgg.SetBitmap(picture_.get());
 }
 
 void TAboutBox::LoadButtonImage() {
-    dw::UniqueBitmap arrow = ui::PngBitmap(kArrow, Scale(kArrowSize), Scale(kArrowSize));
+    dw::UniqueBitmap arrow = ui::PictureBitmap(kArrow, Scale(kArrowSize), Scale(kArrowSize));
     BitBtn2.SetImage(arrow.get(), true);
     arrow_ = std::move(arrow);
 }

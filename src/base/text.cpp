@@ -45,6 +45,37 @@ std::vector<std::string> TextLines(std::string_view text) {
     return lines;
 }
 
+std::string ReadableTypeName(std::string_view mangled) {
+    std::string_view rest = mangled;
+    const bool nested = rest.starts_with('N');
+    if (nested) rest.remove_prefix(1);
+    std::string name;
+    auto part = [&name](std::string_view text) {
+        if (!name.empty()) name += "::";
+        name += text;
+    };
+    while (!rest.empty() && !(nested && rest == "E")) {
+        if (rest.starts_with("St")) {
+            part("std");
+            rest.remove_prefix(2);
+            continue;
+        }
+        const bool abiTag = rest.starts_with('B');  // "B5cxx11": an ABI tag, not part of the name
+        if (abiTag) rest.remove_prefix(1);
+        size_t digits = 0;
+        while (digits < rest.size() && rest[digits] >= '0' && rest[digits] <= '9') ++digits;
+        if (digits == 0 || digits > 4) return std::string(mangled);
+        size_t length = 0;
+        for (size_t i = 0; i < digits; ++i) length = length * 10 + static_cast<size_t>(rest[i] - '0');
+        rest.remove_prefix(digits);
+        if (length == 0 || length > rest.size()) return std::string(mangled);
+        if (!abiTag) part(rest.substr(0, length));
+        rest.remove_prefix(length);
+    }
+    if (name.empty() || (nested && rest != "E")) return std::string(mangled);
+    return name;
+}
+
 int ParseClamped(std::string_view text, int minValue, int maxValue) {
     std::optional<long long> value = ParseDecimal(text);
     if (!value) return minValue;

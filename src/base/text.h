@@ -29,6 +29,12 @@ inline bool EqualsAsciiNoCase(std::string_view a, std::string_view b) {
 // empty last line, an empty text no line.
 std::vector<std::string> TextLines(std::string_view text);
 
+// A class name as the compiler's type information spells it (the Itanium C++ ABI:
+// "N2dw15WebRequestErrorE", "St9bad_alloc") written the usual way ("dw::WebRequestError",
+// "std::bad_alloc"); a name of another form comes back as it is. Only plain and nested class names
+// are read (no templates), which is what exception classes are.
+std::string ReadableTypeName(std::string_view mangled);
+
 // Decimal integer text with an optional sign, blanks (space, tab) around it allowed. No hex forms.
 // Values beyond the range of long long are saturated to its bounds. Anything else: nullopt.
 std::optional<long long> ParseDecimal(std::string_view text);

@@ -71,7 +71,7 @@ std::string TranslationPageAddress() { return "https://" + ServiceHost() + "/tra
 // The picture `name` at px x px, cut from the strip that suits that size.
 dw::UniqueBitmap StripPicture(int index, int px) {
     int size = PictureStripSizeFor(px);
-    const ui::Pixels& strip = ui::PngResource(Widen(PictureStripName(size)).c_str());
+    const ui::Pixels& strip = ui::PictureResource(Widen(PictureStripName(size)).c_str());
     ui::Pixels cell = ui::Crop(strip, RECT{index * size, 0, (index + 1) * size, size});
     if (cell.Empty()) return {};
     return ui::ToBitmap(size == px ? cell : ui::Resize(cell, px, px));

@@ -168,8 +168,8 @@ void TFeedbackForm::FormCreate() {
 
 void TFeedbackForm::LoadPictures() {
     // The new pictures reach the controls before the old ones are deleted.
-    dw::UniqueBitmap like = ui::PngBitmap(L"LIKE", Scale(kPicture), Scale(kPicture));
-    dw::UniqueBitmap dislike = ui::PngBitmap(L"DISLIKE", Scale(kPicture), Scale(kPicture));
+    dw::UniqueBitmap like = ui::PictureBitmap(L"LIKE", Scale(kPicture), Scale(kPicture));
+    dw::UniqueBitmap dislike = ui::PictureBitmap(L"DISLIKE", Scale(kPicture), Scale(kPicture));
     dw::UniqueIcon send = ui::LoadIconAtSize(L"FEEDBACK", Scale(kSendPicture));
     Image1.SetBitmap(like.get());
     Image2.SetBitmap(dislike.get());

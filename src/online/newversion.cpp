@@ -106,7 +106,7 @@ void TNewVer::LoadPictures() {
     icon_ = ui::LoadIconAtSize(MAKEINTRESOURCEW(1), Scale(kIconSize));
     Image1.SetIcon(icon_.get());
     Button1.SetCentredImage(nullptr);
-    closeGlyph_ = ui::PngBitmap(L"CLOSE", Scale(kCloseGlyph), Scale(kCloseGlyph));
+    closeGlyph_ = ui::PictureBitmap(L"CLOSE", Scale(kCloseGlyph), Scale(kCloseGlyph));
     Button1.SetCentredImage(closeGlyph_.get());
 }
 

@@ -1,7 +1,5 @@
 #include "online/updatecheck.h"
 
-#include <cxxabi.h>
-
 #include <climits>
 #include <cstdlib>
 #include <exception>
@@ -87,12 +85,7 @@ bool WantsPopup(const std::string& latestVersion, const std::string& appVersion,
 namespace {
 
 // The class name of a failure, readable ("dw::WebRequestError").
-std::string ClassNameOf(const std::exception& e) {
-    const char* mangled = typeid(e).name();
-    int status = 0;
-    std::unique_ptr<char, void (*)(void*)> readable(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
-    return status == 0 && readable ? readable.get() : mangled;
-}
+std::string ClassNameOf(const std::exception& e) { return ReadableTypeName(typeid(e).name()); }
 
 // A store that could not be opened: every value reads as its default, writes are dropped.
 StoreAccess UnopenedStore() {

@@ -71,7 +71,7 @@ Pixels Decode(const wchar_t* name) {
 
 }  // namespace
 
-const Pixels& PngResource(const wchar_t* name) {
+const Pixels& PictureResource(const wchar_t* name) {
     static std::map<std::wstring, Pixels> cache;
     auto it = cache.find(name);
     if (it == cache.end()) it = cache.emplace(name, Decode(name)).first;
@@ -119,8 +119,8 @@ dw::UniqueBitmap ToBitmap(const Pixels& pixels) {
     return dw::UniqueBitmap(bitmap);
 }
 
-dw::UniqueBitmap PngBitmap(const wchar_t* name, int width, int height) {
-    return ToBitmap(Resize(PngResource(name), width, height));
+dw::UniqueBitmap PictureBitmap(const wchar_t* name, int width, int height) {
+    return ToBitmap(Resize(PictureResource(name), width, height));
 }
 
 void DrawPicture(HDC dc, HBITMAP bitmap, int x, int y) {

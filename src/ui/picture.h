@@ -1,5 +1,6 @@
-// Pictures kept as PNG files inside the executable (RCDATA resources), decoded by the Windows
-// Imaging Component and drawn at the pixel size that the window's DPI asks for.
+// Pictures kept as PNG files (JPEG for a photograph) inside the executable (RCDATA resources),
+// decoded by the Windows Imaging Component and drawn at the pixel size that the window's DPI asks
+// for.
 #pragma once
 
 #include <windows.h>
@@ -19,9 +20,9 @@ struct Pixels {
     bool Empty() const { return data.empty(); }
 };
 
-// The PNG resource `name` (RCDATA) of this executable, decoded; empty when it is missing or
+// The picture resource `name` (RCDATA, PNG or JPEG) of this executable, decoded; empty when it is missing or
 // cannot be decoded. Decoded once per name and kept for the life of the process.
-const Pixels& PngResource(const wchar_t* name);
+const Pixels& PictureResource(const wchar_t* name);
 
 // A part of a picture (source rectangle in its pixels) resized smoothly to width x height.
 Pixels Crop(const Pixels& picture, const RECT& source);
@@ -31,7 +32,7 @@ Pixels Resize(const Pixels& picture, int width, int height);
 dw::UniqueBitmap ToBitmap(const Pixels& pixels);
 
 // Shorthand: the whole resource at width x height.
-dw::UniqueBitmap PngBitmap(const wchar_t* name, int width, int height);
+dw::UniqueBitmap PictureBitmap(const wchar_t* name, int width, int height);
 
 // Draws a bitmap made by ToBitmap at its own size with its alpha, its top-left corner at (x, y).
 void DrawPicture(HDC dc, HBITMAP bitmap, int x, int y);

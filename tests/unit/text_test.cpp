@@ -1,6 +1,9 @@
 // Filling a translated pattern with its one argument; splitting a text into its lines.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <typeinfo>
+
 #include "base/text.h"
 
 namespace dw {
@@ -37,6 +40,27 @@ TEST(TextLines, EachLineEndEndsOneLineAndAFinalBreakLeavesAnEmptyLine) {
         {"a\n\rb", {"a", "", "b"}},  // LF then CR: two breaks
     };
     for (const auto& [text, lines] : cases) EXPECT_EQ(TextLines(text), lines) << '"' << text << '"';
+}
+
+TEST(ReadableTypeName, NamesTheClassesOfFailures) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"N2dw15WebRequestErrorE", "dw::WebRequestError"},
+        {"N2dw10Win32ErrorE", "dw::Win32Error"},
+        {"St9bad_alloc", "std::bad_alloc"},
+        {"St12out_of_range", "std::out_of_range"},
+        {"NSt8ios_base7failureB5cxx11E", "std::ios_base::failure"},
+        {"9Exception", "Exception"},
+        {"N2dw5OuterE", "dw::Outer"},
+        // Not a plain or nested class name: left as it is.
+        {"", ""},
+        {"N2dwE3foo", "N2dwE3foo"},
+        {"N2dw15WebRequestError", "N2dw15WebRequestError"},
+        {"St99x", "St99x"},
+        {"i", "i"},
+    };
+    for (const auto& [mangled, readable] : cases) EXPECT_EQ(ReadableTypeName(mangled), readable) << mangled;
+    // What this compiler gives for a standard class.
+    EXPECT_EQ(ReadableTypeName(typeid(std::runtime_error).name()), "std::runtime_error");
 }
 
 }  // namespace

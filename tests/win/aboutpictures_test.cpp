@@ -39,7 +39,7 @@ struct Picture {
     }
 };
 
-// Decodes a PNG held in memory the way the program does: the imaging component picks the
+// Decodes a picture held in memory the way the program does: the imaging component picks the
 // decoder, then converts to 32-bit premultiplied BGRA.
 Picture Decode(const void* bytes, DWORD size) {
     Picture picture;
@@ -124,10 +124,18 @@ TEST_F(AboutPictures, CatIsThePhotograph) {
     const Picture cat = Load(L"CAT");
     ASSERT_EQ(cat.width, 451u);
     ASSERT_EQ(cat.height, 300u);
-    // A palette picture decodes exactly: the nose, the pupil of the left eye, the top-left corner.
-    EXPECT_EQ(cat.At(262, 240), (std::vector<int>{17, 51, 131, 255}));
-    EXPECT_EQ(cat.At(165, 115), (std::vector<int>{5, 9, 8, 255}));
-    EXPECT_EQ(cat.At(10, 10), (std::vector<int>{121, 131, 151, 255}));
+    // A JPEG decodes close to the original photograph's pixels (blue, green, red there): the
+    // nose, the pupil of the left eye, the top-left corner.
+    struct Spot {
+        UINT x, y;
+        std::vector<int> original;
+    };
+    for (const Spot& spot : {Spot{262, 240, {5, 39, 129, 255}}, Spot{165, 115, {5, 7, 8, 255}},
+                             Spot{10, 10, {122, 135, 157, 255}}}) {
+        const std::vector<int> got = cat.At(spot.x, spot.y);
+        for (size_t channel = 0; channel < 4; ++channel)
+            EXPECT_NEAR(got[channel], spot.original[channel], 8) << spot.x << "," << spot.y << " channel " << channel;
+    }
 }
 
 }  // namespace
