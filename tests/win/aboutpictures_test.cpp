@@ -79,8 +79,9 @@ protected:
         CoUninitialize();
     }
 
-    // The picture stored under `name` as RCDATA, decoded; an empty picture when it is missing.
-    Picture Load(const wchar_t* name) {
+    // The picture stored under `name` as RCDATA in the given format (a PNG, or a JPEG for the
+    // photograph), decoded; an empty picture when it is missing or of another format.
+    Picture Load(const wchar_t* name, bool jpeg = false) {
         HRSRC info = FindResourceW(module_, name, RT_RCDATA);
         if (!info) {
             ADD_FAILURE() << "no RCDATA " << dw::Narrow(name);
@@ -89,8 +90,10 @@ protected:
         HGLOBAL data = LoadResource(module_, info);
         const DWORD size = SizeofResource(module_, info);
         const void* bytes = data ? LockResource(data) : nullptr;
-        if (!bytes || size < 8 || std::memcmp(bytes, "\x89PNG\r\n\x1a\n", 8) != 0) {
-            ADD_FAILURE() << dw::Narrow(name) << " is not a PNG";
+        const char* signature = jpeg ? "\xFF\xD8\xFF" : "\x89PNG\r\n\x1a\n";
+        const size_t length = jpeg ? 3 : 8;
+        if (!bytes || size < length || std::memcmp(bytes, signature, length) != 0) {
+            ADD_FAILURE() << dw::Narrow(name) << " is not a " << (jpeg ? "JPEG" : "PNG");
             return {};
         }
         return Decode(bytes, size);
@@ -121,7 +124,7 @@ TEST_F(AboutPictures, ArrowIsALightChevronOnTransparency) {
 }
 
 TEST_F(AboutPictures, CatIsThePhotograph) {
-    const Picture cat = Load(L"CAT");
+    const Picture cat = Load(L"CAT", true);
     ASSERT_EQ(cat.width, 451u);
     ASSERT_EQ(cat.height, 300u);
     // A JPEG decodes close to the original photograph's pixels (blue, green, red there): the
