@@ -247,28 +247,14 @@ LRESULT Control::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN:
-        if (OnMouseDown) {
-            // While a button is down the control keeps the mouse, so that a drag can leave it.
-            if (OnMouseMove || OnMouseUp) SetCapture(hwnd_);
-            OnMouseDown(MouseButtonOf(msg), POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
-        }
-        break;
     case WM_LBUTTONUP:
     case WM_RBUTTONUP:
     case WM_MBUTTONUP:
-        if (OnMouseUp) {
-            if (GetCapture() == hwnd_) ReleaseCapture();
-            OnMouseUp(MouseButtonOf(msg), POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
-        }
-        break;
     case WM_MOUSEMOVE:
-        if (OnMouseMove) OnMouseMove(POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
+        ServeMouse(hwnd_, msg, lp);  // the control's own handling follows
         break;
     case WM_LBUTTONDBLCLK:
-        if (OnDblClick) {
-            OnDblClick();
-            return 0;
-        }
+        if (ServeMouse(hwnd_, msg, lp)) return 0;
         break;
     case WM_GETDLGCODE:
         // A control with a key handler sees Escape before the dialog turns it into Cancel.

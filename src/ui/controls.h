@@ -22,7 +22,7 @@
 
 namespace ui {
 
-class Control {
+class Control : public MouseEvents {
 public:
     // `parent`: the panel the control sits in, or nullptr for the form's client area.
     Control(Form& owner, int id, Control* parent = nullptr);
@@ -59,11 +59,7 @@ public:
     // Client rectangle in device pixels.
     RECT ClientRect() const;
 
-    // Events of any control. Mouse points are in the control's client coordinates.
-    std::function<void(MouseButton, POINT)> OnMouseDown;
-    std::function<void(MouseButton, POINT)> OnMouseUp;
-    std::function<void(POINT)> OnMouseMove;
-    std::function<void()> OnDblClick;
+    // Events of any control besides the mouse events (MouseEvents).
     // A key went down while the control has the focus; true when handled (the control does not
     // see it then).
     std::function<bool(UINT virtualKey)> OnKeyDown;

@@ -23,6 +23,36 @@ MouseButton MouseButtonOf(UINT msg) {
     }
 }
 
+bool MouseEvents::ServeMouse(HWND hwnd, UINT msg, LPARAM lp) {
+    const POINT at{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+    switch (msg) {
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+        if (!OnMouseDown) return false;
+        if (OnMouseMove || OnMouseUp) SetCapture(hwnd);
+        OnMouseDown(MouseButtonOf(msg), at);
+        return true;
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONUP:
+        if (!OnMouseUp) return false;
+        if (GetCapture() == hwnd) ReleaseCapture();
+        OnMouseUp(MouseButtonOf(msg), at);
+        return true;
+    case WM_MOUSEMOVE:
+        if (!OnMouseMove) return false;
+        OnMouseMove(at);
+        return true;
+    case WM_LBUTTONDBLCLK:
+        if (!OnDblClick) return false;
+        OnDblClick();
+        return true;
+    default:
+        return false;
+    }
+}
+
 Form::Form(const FormParams& params) : params_(params) {}
 
 Form::~Form() {
@@ -192,26 +222,12 @@ LRESULT Form::Dispatch(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN:
-        if (OnMouseDown) {
-            if (OnMouseMove || OnMouseUp) SetCapture(hwnd_);
-            OnMouseDown(MouseButtonOf(msg), POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
-            return 0;
-        }
-        break;
     case WM_LBUTTONUP:
     case WM_RBUTTONUP:
     case WM_MBUTTONUP:
-        if (OnMouseUp) {
-            if (GetCapture() == hwnd_) ReleaseCapture();
-            OnMouseUp(MouseButtonOf(msg), POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
-            return 0;
-        }
-        break;
     case WM_MOUSEMOVE:
-        if (OnMouseMove) {
-            OnMouseMove(POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
-            return 0;
-        }
+    case WM_LBUTTONDBLCLK:
+        if (ServeMouse(hwnd_, msg, lp)) return 0;
         break;
     case WM_ACTIVATE:
         if (LOWORD(wp) == WA_INACTIVE) {

@@ -28,6 +28,19 @@ enum class MouseButton { Left, Right, Middle, Other };
 // The button of a WM_xBUTTONDOWN, ...UP or ...DBLCLK message.
 MouseButton MouseButtonOf(UINT msg);
 
+// The mouse events of a window (a form or a control), points in its client coordinates. While a
+// button is down and a move or up handler is set, the window keeps the mouse, so that a drag can
+// leave it.
+struct MouseEvents {
+    std::function<void(MouseButton, POINT)> OnMouseDown;
+    std::function<void(MouseButton, POINT)> OnMouseUp;
+    std::function<void(POINT)> OnMouseMove;
+    std::function<void()> OnDblClick;  // of the left button
+
+    // Runs the handler of a mouse message of `hwnd`; true when one ran.
+    bool ServeMouse(HWND hwnd, UINT msg, LPARAM lp);
+};
+
 struct FontSpec {
     std::wstring face = L"Tahoma";
     int height = 11;  // character height in design pixels
@@ -53,7 +66,7 @@ struct FormParams {
     bool centre = true;            // centred on its monitor's work area when created
 };
 
-class Form {
+class Form : public MouseEvents {
 public:
     explicit Form(const FormParams& params);
     virtual ~Form();
@@ -110,11 +123,7 @@ public:
     std::function<void()> OnMinimize;    // the user minimises the window
     std::function<void(HDC)> OnPaint;    // paints the client area (between BeginPaint and EndPaint)
     std::function<void()> OnResize;      // the client area changed size (after Layout)
-    // Mouse on the form's own client area (not on its controls), in client coordinates. While a
-    // button is down and a move or up handler is set, the form keeps the mouse.
-    std::function<void(MouseButton, POINT)> OnMouseDown;
-    std::function<void(MouseButton, POINT)> OnMouseUp;
-    std::function<void(POINT)> OnMouseMove;
+    // The mouse events (MouseEvents) are those of the form's own client area, not its controls'.
 
     // The control that takes the focus whenever the form becomes active (nullptr, the default:
     // the window itself takes it). Once one is set, the control that has the focus when the form
