@@ -28,8 +28,8 @@ seconds="${DW_BENCH_SECONDS:-10}"
 dpi="${DW_BENCH_DPI:-96}"
 app_exe="${DW_BENCH_EXE:-$root/build/win64/dvwake.exe}"
 
-say() { printf 'bench: %s\n' "$*" >&2; }
-die() { say "$*"; exit 1; }
+# shellcheck source-path=SCRIPTDIR source=common.sh
+. "$root/bench/common.sh"
 
 [[ $seconds =~ ^[1-9][0-9]*$ ]] || die "DW_BENCH_SECONDS must be a positive number"
 [[ $dpi =~ ^[1-9][0-9]*$ ]] || die "DW_BENCH_DPI must be a positive number"
@@ -76,37 +76,14 @@ cleanup() {
 }
 trap cleanup EXIT
 
-dw_bed_start "$bed"
-SERVER_PID="" XVFB_PID=""
-# shellcheck disable=SC1091
-. "$DW_BED_DIR/state"
-[[ -n $SERVER_PID && -d /proc/$SERVER_PID ]] || die "no wineserver"
+bench_bed_start "$bed"
 
 cp "$app_exe" "$app_dir/dvwake.exe"
 printf '[Settings]\r\nRefreshDrives=OFF\r\n' >"$app_dir/settings.ini"
 
 # ---- measuring ----
 
-ticks() { if [[ -n $1 && -d /proc/$1 ]]; then awk '{print $14 + $15}' "/proc/$1/stat"; else echo 0; fi; }
 hz="$(getconf CLK_TCK)"
-
-# Waits until process `pid` has used no CPU for a second.
-wait_settled() {
-  local pid="$1" prev="" cur same=0 i
-  for ((i = 0; i < 120; i++)); do
-    cur="$(ticks "$pid")"
-    [[ -d /proc/$pid ]] || die "the program ended"
-    if [[ $cur == "$prev" ]]; then
-      same=$((same + 1))
-      if ((same >= 4)); then return 0; fi
-    else
-      same=0
-    fi
-    prev="$cur"
-    sleep 0.25
-  done
-  die "the program did not settle within 30 s"
-}
 
 # One span: CPU ticks of program, X server and wineserver over `seconds`, appended to `rows`.
 rows=()

@@ -38,18 +38,15 @@ letters="${DW_BENCH_DRIVES:-PQR}"
 interval=10  # seconds; the program's minimum
 app_exe="${DW_BENCH_EXE:-$root/build/win64/dvwake.exe}"
 
-say() { printf 'bench: %s\n' "$*" >&2; }
-die() { say "$*"; exit 1; }
+# shellcheck source-path=SCRIPTDIR source=common.sh
+. "$root/bench/common.sh"
 
 [[ $cycles =~ ^[1-9][0-9]*$ ]] || die "DW_BENCH_CYCLES must be a positive number"
 [[ $letters =~ ^[D-Y]{2,8}$ ]] || die "DW_BENCH_DRIVES must be 2 to 8 upper-case letters from D to Y"
 
 # ---- tools and builds ----
 
-if ! command -v strace >/dev/null; then
-  say "installing strace"
-  apt-get install -y strace >/dev/null
-fi
+need_strace
 for tool in wine wineserver Xvfb xdpyinfo x86_64-w64-mingw32-gcc python3; do
   command -v "$tool" >/dev/null || die "$tool is missing"
 done
@@ -125,11 +122,7 @@ for ((i = 0; i < ${#letters}; i++)); do
   mkdir -p "$drives_root/$l/$company"  # present already, as after the first cycle
   ln -sfn "$drives_root/$l" "$WINEPREFIX/dosdevices/${l,,}:"
 done
-dw_bed_start "$bed"
-SERVER_PID=""
-# shellcheck disable=SC1091
-. "$DW_BED_DIR/state"
-[[ -n $SERVER_PID && -d /proc/$SERVER_PID ]] || die "no wineserver"
+bench_bed_start "$bed"
 
 mkdir -p "$app_dir"
 cp "$app_exe" "$app_dir/dvwake.exe"
@@ -166,23 +159,6 @@ detach() {
   kill -INT "${trace_pids[@]}"
   local pid
   for pid in "${trace_pids[@]}"; do wait "$pid" || true; done
-}
-
-# Waits until process `pid` has used no CPU for a second: its start-up is over.
-wait_settled() {
-  local pid="$1" prev="" cur same=0 i
-  for ((i = 0; i < 120; i++)); do
-    cur="$(awk '{print $14 + $15}' "/proc/$pid/stat" 2>/dev/null)" || die "the program ended during start-up"
-    if [[ $cur == "$prev" ]]; then
-      same=$((same + 1))
-      if ((same >= 4)); then return 0; fi
-    else
-      same=0
-    fi
-    prev="$cur"
-    sleep 0.25
-  done
-  die "the program did not settle within 30 s"
 }
 
 folder_time() { stat -c %y "$drives_root/$1/$company"; }

@@ -23,15 +23,12 @@ bench_dir="$root/build/bench"
 runs="${DW_BENCH_RUNS:-15}"
 idle="${DW_BENCH_IDLE:-20}"
 
-say() { printf 'bench: %s\n' "$*" >&2; }
+# shellcheck source-path=SCRIPTDIR source=common.sh
+. "$root/bench/common.sh"
 calc() { awk "BEGIN { printf \"%.6f\", $1 }"; }
-die() { say "$*"; exit 1; }
 
 [[ $runs =~ ^[1-9][0-9]*$ && $idle =~ ^[1-9][0-9]*$ ]] || die "DW_BENCH_RUNS and DW_BENCH_IDLE must be positive numbers"
-if ! command -v strace >/dev/null; then
-  say "installing strace"
-  apt-get install -y strace >/dev/null
-fi
+need_strace
 for tool in wine wineserver Xvfb xdpyinfo x86_64-w64-mingw32-gcc; do
   command -v "$tool" >/dev/null || die "$tool is missing"
 done
@@ -74,11 +71,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-dw_bed_start "$bed"
-SERVER_PID=""
-# shellcheck disable=SC1091
-. "$DW_BED_DIR/state"
-[[ -n $SERVER_PID && -d /proc/$SERVER_PID ]] || die "no wineserver"
+bench_bed_start "$bed"
 
 # The program in a folder of its own, as a user unpacks the zip (no settings.ini: defaults).
 app="$work/app"
@@ -106,22 +99,6 @@ printf '  %-20s %8s ms   (range %s ms)\n' minimal_window.exe "$min_ms" "$(range 
 printf '  ratio dvwake / minimal   %.2f\n' "$(calc "$app_ms / $min_ms")"
 
 # ---- 3. idle cost ----
-# Waits until process `pid` has used no CPU for a second: its start-up is over.
-wait_settled() {
-  local pid="$1" prev="" cur same=0 i
-  for ((i = 0; i < 120; i++)); do
-    cur="$(awk '{print $14 + $15}' "/proc/$pid/stat" 2>/dev/null)" || die "the program ended during start-up"
-    if [[ $cur == "$prev" ]]; then
-      same=$((same + 1))
-      ((same >= 4)) && return 0
-    else
-      same=0
-    fi
-    prev="$cur"
-    sleep 0.25
-  done
-  die "the program did not settle within 30 s"
-}
 calls() { awk '$NF == "total" { print $4 }' "$1"; }
 # Counts the system calls of process `pid` (all its threads; none when empty) and of the
 # wineserver for `idle` seconds; sets client_calls and server_calls.
