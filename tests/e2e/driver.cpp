@@ -4,6 +4,7 @@
 #include <tlhelp32.h>
 
 #include <algorithm>
+#include <functional>
 #include <stdexcept>
 
 #include "app/ids.h"
@@ -29,12 +30,6 @@ LRESULT Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (!SendMessageTimeoutW(window, message, wParam, lParam, SMTO_NORMAL, kSendTimeoutMs, &result))
         Fail("message " + std::to_string(message) + " was not answered");
     return static_cast<LRESULT>(result);
-}
-
-DWORD WindowPid(HWND window) {
-    DWORD pid = 0;
-    GetWindowThreadProcessId(window, &pid);
-    return pid;
 }
 
 // A block of memory inside the process that owns a window, for messages that carry pointers.
@@ -102,8 +97,29 @@ HWND FindDescendant(HWND parent, int id) {
     return search.found;
 }
 
-
 }  // namespace
+
+DWORD WindowPid(HWND window) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    return pid;
+}
+
+HWND FirstTopWindow(const std::function<bool(HWND)>& match) {
+    struct Search {
+        const std::function<bool(HWND)>* match;
+        HWND found;
+    } search{&match, nullptr};
+    EnumWindows(
+        [](HWND window, LPARAM param) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(param);
+            if (!(*s->match)(window)) return TRUE;
+            s->found = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
 
 HWND FindControl(HWND window, int id) { return FindDescendant(window, id); }
 
@@ -477,31 +493,21 @@ bool ComboBox::Select(const std::wstring& text) const {
 // ---- message boxes ----
 
 HWND FindTopWindow(DWORD pid, const std::wstring& className, const std::wstring& caption, DWORD timeoutMs) {
-    struct Search {
-        DWORD pid;
-        const std::wstring* className;
-        const std::wstring* caption;
-        HWND found;
-    } search{pid, &className, &caption, nullptr};
+    HWND found = nullptr;
     WaitFor(
         [&] {
-            EnumWindows(
-                [](HWND window, LPARAM param) -> BOOL {
-                    auto* s = reinterpret_cast<Search*>(param);
-                    if ((s->pid != 0 && WindowPid(window) != s->pid) || !IsWindowVisible(window) ||
-                        ClassName(window) != *s->className)
-                        return TRUE;
-                    wchar_t title[256] = L"";
-                    GetWindowTextW(window, title, 256);
-                    if (!s->caption->empty() && *s->caption != title) return TRUE;
-                    s->found = window;
-                    return FALSE;
-                },
-                reinterpret_cast<LPARAM>(&search));
-            return search.found != nullptr;
+            found = FirstTopWindow([&](HWND window) {
+                if ((pid != 0 && WindowPid(window) != pid) || !IsWindowVisible(window) ||
+                    ClassName(window) != className)
+                    return false;
+                wchar_t title[256] = L"";
+                GetWindowTextW(window, title, 256);
+                return caption.empty() || caption == title;
+            });
+            return found != nullptr;
         },
         timeoutMs);
-    return search.found;
+    return found;
 }
 
 std::vector<HWND> ChildrenOfClass(HWND parent, const std::wstring& className) {
@@ -525,26 +531,17 @@ HWND FindMessageBox(DWORD pid, const std::wstring& caption, DWORD timeoutMs) {
 }
 
 HWND FindOwnedDialog(HWND owner, DWORD timeoutMs) {
-    struct Search {
-        HWND owner;
-        HWND found;
-    } search{owner, nullptr};
+    HWND found = nullptr;
     WaitFor(
         [&] {
-            EnumWindows(
-                [](HWND window, LPARAM param) -> BOOL {
-                    auto* s = reinterpret_cast<Search*>(param);
-                    if (GetWindow(window, GW_OWNER) != s->owner || !IsWindowVisible(window) ||
-                        ClassName(window) != L"#32770")
-                        return TRUE;
-                    s->found = window;
-                    return FALSE;
-                },
-                reinterpret_cast<LPARAM>(&search));
-            return search.found != nullptr;
+            found = FirstTopWindow([&](HWND window) {
+                return GetWindow(window, GW_OWNER) == owner && IsWindowVisible(window) &&
+                       ClassName(window) == L"#32770";
+            });
+            return found != nullptr;
         },
         timeoutMs);
-    return search.found;
+    return found;
 }
 
 std::wstring MessageBoxText(HWND box) {
@@ -589,19 +586,8 @@ void EnsureTimeoutExe() {
 // ---- AppProcess ----
 
 HWND FindMainWindow(DWORD pid) {
-    struct Search {
-        DWORD pid;
-        HWND found;
-    } search{pid, nullptr};
-    EnumWindows(
-        [](HWND window, LPARAM param) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(param);
-            if (WindowPid(window) != s->pid || ClassName(window) != dw::ids::kMainClass) return TRUE;
-            s->found = window;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
+    return FirstTopWindow(
+        [&](HWND window) { return WindowPid(window) == pid && ClassName(window) == dw::ids::kMainClass; });
 }
 
 AppProcess::AppProcess() : AppProcess(Options{}) {}
@@ -673,29 +659,19 @@ namespace {
 
 // A process other than `except` with a main window whose executable is `exe`; 0 when none.
 DWORD FindInstanceOf(const std::wstring& exe, DWORD except) {
-    struct Search {
-        const std::wstring* exe;
-        DWORD except;
-        DWORD found;
-    } search{&exe, except, 0};
-    EnumWindows(
-        [](HWND window, LPARAM param) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(param);
-            DWORD pid = WindowPid(window);
-            if (pid == s->except || ClassName(window) != dw::ids::kMainClass) return TRUE;
-            HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
-            if (!process) return TRUE;
-            wchar_t image[MAX_PATH * 2] = L"";
-            DWORD size = MAX_PATH * 2;
-            bool same = QueryFullProcessImageNameW(process, 0, image, &size) &&
-                        CompareStringOrdinal(image, -1, s->exe->c_str(), -1, TRUE) == CSTR_EQUAL;
-            CloseHandle(process);
-            if (!same) return TRUE;
-            s->found = pid;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
+    HWND found = FirstTopWindow([&](HWND window) {
+        DWORD pid = WindowPid(window);
+        if (pid == except || ClassName(window) != dw::ids::kMainClass) return false;
+        HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+        if (!process) return false;
+        wchar_t image[MAX_PATH * 2] = L"";
+        DWORD size = MAX_PATH * 2;
+        bool same = QueryFullProcessImageNameW(process, 0, image, &size) &&
+                    CompareStringOrdinal(image, -1, exe.c_str(), -1, TRUE) == CSTR_EQUAL;
+        CloseHandle(process);
+        return same;
+    });
+    return found ? WindowPid(found) : 0;
 }
 
 }  // namespace
@@ -777,19 +753,9 @@ void PressKeys(WORD virtualKey, int times) {
 
 // A visible popup menu window (class "#32768") of the process, or nullptr.
 HWND OpenMenuWindow(DWORD pid) {
-    struct Search {
-        DWORD pid;
-        HWND found;
-    } search{pid, nullptr};
-    EnumWindows(
-        [](HWND window, LPARAM param) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(param);
-            if (WindowPid(window) != s->pid || !IsWindowVisible(window) || ClassName(window) != L"#32768") return TRUE;
-            s->found = window;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
+    return FirstTopWindow([&](HWND window) {
+        return WindowPid(window) == pid && IsWindowVisible(window) && ClassName(window) == L"#32768";
+    });
 }
 
 bool InMenuMode(HWND main) {

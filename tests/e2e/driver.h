@@ -131,6 +131,10 @@ HWND FindMessageBox(DWORD pid, const std::wstring& caption, DWORD timeoutMs);
 // The same for any visible top-level window of that class, e.g. a dialog form of the program;
 // with `pid` 0, of any process (e.g. a program that the program under test started).
 HWND FindTopWindow(DWORD pid, const std::wstring& className, const std::wstring& caption, DWORD timeoutMs);
+// The first top-level window, shown or hidden, for which `match` is true; nullptr when none.
+HWND FirstTopWindow(const std::function<bool(HWND)>& match);
+// The process of a window.
+DWORD WindowPid(HWND window);
 // A visible dialog-class window owned by `owner` (a box that a dialog opened over itself).
 HWND FindOwnedDialog(HWND owner, DWORD timeoutMs);
 // The child windows (at any depth) of a window class, compared without regard to case.

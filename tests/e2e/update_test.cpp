@@ -69,21 +69,8 @@ std::string Today() {
 
 // The popup window of process `pid`, shown or hidden; nullptr when there is none.
 HWND FindPopup(DWORD pid) {
-    struct Search {
-        DWORD pid;
-        HWND found;
-    } search{pid, nullptr};
-    EnumWindows(
-        [](HWND window, LPARAM param) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(param);
-            DWORD owner = 0;
-            GetWindowThreadProcessId(window, &owner);
-            if (owner != s->pid || ClassName(window) != newver::kClass) return TRUE;
-            s->found = window;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
+    return FirstTopWindow(
+        [&](HWND window) { return WindowPid(window) == pid && ClassName(window) == newver::kClass; });
 }
 
 // A control of the popup, reached through the panels that hold it.
