@@ -8,7 +8,8 @@ return [
     'download_url' => 'https://www.example.com/download/',
     // Free text for line 3 of the check's answer (one line; the program does not read it).
     'notes' => '',
-    // Folder of feedback.sqlite. Keep it outside the web root where the host allows it.
+    // Folder of feedback.sqlite, made on the first message. It must lie outside the web server's
+    // document root: the service refuses to work otherwise. The default is data/ beside php/.
     // DRIVEWAKE_DATA_DIR in the server's environment overrides it.
     'data_dir' => dirname(__DIR__) . '/data',
 ];

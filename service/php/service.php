@@ -30,6 +30,14 @@ function dw_config(): array
                 dw_refuse(500, 'the service is not configured');
             }
         }
+        // What lies under the document root is served to anybody who asks for it by name.
+        $folder = $loaded['data_dir'];
+        $root = (string)($_SERVER['DOCUMENT_ROOT'] ?? '');
+        if ($root !== '' && dw_path_inside($folder, $root)) {
+            error_log("Drivewake service: the data folder $folder lies inside the document root $root;"
+                      . ' set data_dir to a folder outside it');
+            dw_refuse(500, 'the service is not configured');
+        }
         $config = $loaded;
     }
     return $config;
@@ -50,6 +58,48 @@ function dw_answer(int $status, string $text): never
 function dw_refuse(int $status, string $reason): never
 {
     dw_answer($status, "ERROR: $reason\r\n");
+}
+
+// $path with the folders that exist resolved as realpath() does (links followed) and the rest,
+// which is yet to be made, appended as written; '/' separates, also on Windows.
+function dw_real_path(string $path): string
+{
+    $path = str_replace('\\', '/', $path);
+    if (!preg_match('#^(/|[A-Za-z]:/)#', $path)) {
+        $path = str_replace('\\', '/', (string)getcwd()) . '/' . $path;
+    }
+    $rest = [];
+    $existing = $path;
+    while (($real = realpath($existing)) === false) {
+        $parent = dirname($existing);
+        if ($parent === $existing) {
+            $real = $existing;
+            break;
+        }
+        array_unshift($rest, basename($existing));
+        $existing = $parent;
+    }
+    $parts = explode('/', rtrim(str_replace('\\', '/', $real), '/'));
+    foreach ($rest as $part) {
+        if ($part === '..') {
+            array_pop($parts);
+        } elseif ($part !== '' && $part !== '.') {
+            $parts[] = $part;
+        }
+    }
+    return count($parts) > 1 ? implode('/', $parts) : $parts[0] . '/';
+}
+
+// Whether $path is $folder or lies below it, once both are real paths.
+function dw_path_inside(string $path, string $folder): bool
+{
+    $path = dw_real_path($path);
+    $folder = rtrim(dw_real_path($folder), '/');
+    if (PHP_OS_FAMILY === 'Windows') {
+        $path = strtolower($path);
+        $folder = strtolower($folder);
+    }
+    return $path === $folder || str_starts_with($path, $folder . '/');
 }
 
 // Only POST with a form body of a sensible size.

@@ -5,7 +5,7 @@ $config = [
     'latest_version' => '5.2',
     'download_url' => 'https://www.example.com/download/drivewake/',
     'notes' => 'test service',
-    'data_dir' => getenv('DRIVEWAKE_DATA_DIR') ?: sys_get_temp_dir(),
+    'data_dir' => getenv('DRIVEWAKE_DATA_DIR') ?: getenv('DW_TEST_STATE') . '/data',
 ];
 $set = @file_get_contents(getenv('DW_TEST_STATE') . '/answer.json');
 if ($set !== false && is_array($answer = json_decode($set, true))) {

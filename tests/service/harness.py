@@ -10,14 +10,17 @@ Ports, counted from the base port B (all on 127.0.0.1):
   B+4  https and http; requests are read and never answered (a stalled server)
   B+5  PHP's built-in server itself (plain http, used by the front only)
   B+6  https and http, but TLS with a certificate from a CA that nobody trusts
+  B+7  plain http: a second PHP server that serves the whole service folder, data folder included
+       (the way an old example served it; the service must refuse to work there)
 
 Usage: harness.py --base-port B --state DIR --source ROOT [--lifetime SECONDS]
 Makes a throw-away CA and a server certificate for 127.0.0.1 in DIR (the CA key is deleted once
 the certificate is signed), writes DIR/ca.der, then DIR/ready when every port
-answers. Ends on SIGTERM or after --lifetime seconds, and takes PHP's server with it.
+answers. Ends on SIGTERM or after --lifetime seconds, and takes PHP's servers with it.
 """
 import argparse
 import os
+import shutil
 import signal
 import socket
 import ssl
@@ -183,7 +186,16 @@ def main():
     args = parser.parse_args()
     base, state = args.base_port, os.path.abspath(args.state)
     here = os.path.dirname(os.path.abspath(__file__))
-    os.makedirs(os.path.join(state, "data"), exist_ok=True)
+    service = os.path.join(os.path.abspath(args.source), "service")
+    # B+7's document root: the service's folders as they lie in the source tree, with the data folder
+    # beside php/ and so inside the document root. The data folder is yet to be made, as on a new
+    # host.
+    exposed = os.path.join(state, "exposed")
+    shutil.rmtree(os.path.join(exposed, "data"), ignore_errors=True)
+    os.makedirs(exposed, exist_ok=True)
+    link = os.path.join(exposed, "php")
+    if not os.path.islink(link):
+        os.symlink(os.path.join(service, "php"), link)
 
     # The first CA is the one the tests' Wine prefix trusts (testservice.sh adds ca.der); the
     # second is trusted by nobody.
@@ -194,35 +206,43 @@ def main():
     listeners = {offset: bind(base + offset) for offset in (0, 1, 3, 4, 6)}
     refused = bind(base + 2, listen=False)
     php_port = base + 5
+    exposed_port = base + 7
     env = dict(os.environ,
                DRIVEWAKE_SERVICE_CONFIG=os.path.join(here, "config.php"),
-               DRIVEWAKE_DATA_DIR=os.path.join(state, "data"),
                DW_TEST_BASE_PORT=str(base),
                DW_TEST_STATE=state,
                PHP_CLI_SERVER_WORKERS="4")
+    env.pop("DRIVEWAKE_DATA_DIR", None)  # config.php chooses the data folder
     php_log = open(os.path.join(state, "php.log"), "ab")
-    php = subprocess.Popen(["php", "-S", f"127.0.0.1:{php_port}", "-t", os.path.join(args.source, "service"),
-                            os.path.join(here, "router.php")],
-                           env=env, stdin=subprocess.DEVNULL, stdout=php_log, stderr=subprocess.STDOUT,
-                           start_new_session=True)
+
+    def start_php(port, root, extra, environment):
+        return subprocess.Popen(["php", "-S", f"127.0.0.1:{port}", "-t", root, *extra],
+                                env=environment, stdin=subprocess.DEVNULL, stdout=php_log, stderr=subprocess.STDOUT,
+                                start_new_session=True)
+
+    servers = [start_php(php_port, os.path.join(service, "php"), [os.path.join(here, "router.php")], env),
+               start_php(exposed_port, exposed, [], dict(env, DRIVEWAKE_DATA_DIR=os.path.join(exposed, "data")))]
 
     def finish(*_):
-        try:
-            os.killpg(php.pid, signal.SIGTERM)
-        except OSError:
-            pass
-        try:
-            php.wait(5)
-        except subprocess.TimeoutExpired:
-            os.killpg(php.pid, signal.SIGKILL)
+        for server in servers:
+            try:
+                os.killpg(server.pid, signal.SIGTERM)
+            except OSError:
+                pass
+        for server in servers:
+            try:
+                server.wait(5)
+            except subprocess.TimeoutExpired:
+                os.killpg(server.pid, signal.SIGKILL)
         log("stopped")
         os._exit(0)
 
     signal.signal(signal.SIGTERM, finish)
     signal.signal(signal.SIGINT, finish)
-    if not wait_for_port(php_port, 20):
-        log(f"PHP's server did not start on {php_port} (see php.log)")
-        finish()
+    for port in (php_port, exposed_port):
+        if not wait_for_port(port, 20):
+            log(f"PHP's server did not start on {port} (see php.log)")
+            finish()
 
     policies = {0: {"tls": True, "stall": False}, 1: {"tls": False, "stall": False},
                 3: {"tls": True, "stall": False}, 4: {"tls": True, "stall": True},
@@ -233,11 +253,11 @@ def main():
                          daemon=True).start()
     with open(os.path.join(state, "ready"), "w") as f:
         f.write(f"{base}\n")
-    log(f"ready on 127.0.0.1:{base}..{base + 6}")
+    log(f"ready on 127.0.0.1:{base}..{base + 7}")
     deadline = time.monotonic() + args.lifetime
-    while time.monotonic() < deadline and php.poll() is None:
+    while time.monotonic() < deadline and all(server.poll() is None for server in servers):
         time.sleep(1)
-    log("PHP's server ended" if php.poll() is not None else "lifetime over")
+    log("lifetime over" if time.monotonic() >= deadline else "a PHP server ended")
     refused.close()
     finish()
 

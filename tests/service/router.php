@@ -1,7 +1,7 @@
 <?php
 // Router of PHP's built-in server in the tests. It records what every service request carried and
-// otherwise hands it to the shipped service, except on the harness's refusing port. Paths under
-// /test/ are the tests' own:
+// otherwise hands it to the shipped service (through service/builtin-router.php, as the README's
+// local example does), except on the harness's refusing port. Paths under /test/ are the tests' own:
 //   /test/echo             what this request carried (the record below), status 200
 //   /test/status/NNN       status NNN with a short body
 //   /test/charset/NAME     a fixed text in charset NAME, declared in Content-Type
@@ -17,6 +17,7 @@
 declare(strict_types=1);
 
 $state = getenv('DW_TEST_STATE');
+$source = dirname(__DIR__, 2);
 $basePort = (int)getenv('DW_TEST_BASE_PORT');
 $path = parse_url($_SERVER['REQUEST_URI'] ?? '/', PHP_URL_PATH) ?: '/';
 // The front keeps the Host header that the client sent, so it names the port the client used.
@@ -75,7 +76,7 @@ if (str_starts_with($path, '/test/')) {
         file_put_contents($state . '/answer.json', json_encode($answer), LOCK_EX);
         answer(200, "answer set\n");
     } elseif ($path === '/test/feedback') {
-        $file = getenv('DRIVEWAKE_DATA_DIR') . '/feedback.sqlite';
+        $file = $state . '/data/feedback.sqlite';
         $row = false;
         if (is_file($file)) {
             $db = new PDO('sqlite:' . $file, null, null, [PDO::ATTR_ERRMODE => PDO::ERRMODE_EXCEPTION]);
@@ -107,4 +108,5 @@ if ($variant === 3) {
     answer(200, "ERROR: the test service refuses every request on this port\r\n");
     return true;
 }
-return false;  // the shipped service answers
+// The shipped service answers, through the router that maps /php/ to service/php.
+return require $source . '/service/builtin-router.php';
