@@ -3,6 +3,11 @@
 // Answers are plain UTF-8 text. A refusal always begins with "ERROR" and never repeats the input.
 declare(strict_types=1);
 
+// Warnings go to the server's log, never into an answer: printed before it, they would keep it from
+// beginning with "ERROR" (or being "OK").
+ini_set('display_errors', '0');
+ini_set('log_errors', '1');
+
 if (realpath($_SERVER['SCRIPT_FILENAME'] ?? '') === __FILE__) {
     http_response_code(404);
     exit;
@@ -116,6 +121,11 @@ function dw_require_form_post(): void
     $type = strtolower((string)($_SERVER['CONTENT_TYPE'] ?? ''));
     if (!str_starts_with($type, 'application/x-www-form-urlencoded')) {
         dw_refuse(415, 'a form body is expected');
+    }
+    // A chunked body declares no length: what arrived counts.
+    $body = file_get_contents('php://input', false, null, 0, DW_MAX_BODY_BYTES + 1);
+    if ($body === false || strlen($body) > DW_MAX_BODY_BYTES) {
+        dw_refuse(413, 'the request is too large');
     }
 }
 

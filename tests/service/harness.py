@@ -13,6 +13,8 @@ Ports, counted from the base port B (all on 127.0.0.1):
   B+7  plain http: a second PHP server that serves the whole service folder, data folder included
        (the way an old example served it; the service must refuse to work there)
 
+Both PHP servers run with display_errors on: the service must keep warnings out of its answers.
+
 Usage: harness.py --base-port B --state DIR --source ROOT [--lifetime SECONDS]
 Makes a throw-away CA and a server certificate for 127.0.0.1 in DIR (the CA key is deleted once
 the certificate is signed), writes DIR/ca.der, then DIR/ready when every port
@@ -187,6 +189,9 @@ def main():
     base, state = args.base_port, os.path.abspath(args.state)
     here = os.path.dirname(os.path.abspath(__file__))
     service = os.path.join(os.path.abspath(args.source), "service")
+    # The data folder of the store "unwritable" (config.php) would be made below this file.
+    with open(os.path.join(state, "not-a-folder"), "w") as f:
+        f.write("a file where the data folder's parent should be\n")
     # B+7's document root: the service's folders as they lie in the source tree, with the data folder
     # beside php/ and so inside the document root. The data folder is yet to be made, as on a new
     # host.
@@ -216,7 +221,7 @@ def main():
     php_log = open(os.path.join(state, "php.log"), "ab")
 
     def start_php(port, root, extra, environment):
-        return subprocess.Popen(["php", "-S", f"127.0.0.1:{port}", "-t", root, *extra],
+        return subprocess.Popen(["php", "-d", "display_errors=On", "-S", f"127.0.0.1:{port}", "-t", root, *extra],
                                 env=environment, stdin=subprocess.DEVNULL, stdout=php_log, stderr=subprocess.STDOUT,
                                 start_new_session=True)
 

@@ -3,28 +3,38 @@
 (harness.py, started by CTest's fixture dw_service; see its ports there).
 
 Usage: service_test.py --state DIR --base-port B SUITE [unittest arguments]
-  SUITE privacy        what the service keeps to itself
+  SUITE sqlite         the feedback store (config.php's "X-Test-Store")
+  SUITE privacy        what the service keeps to itself, whatever the store
 """
 import argparse
 import http.client
 import os
+import subprocess
 import sys
 import time
 import unittest
 import urllib.parse
 
+HERE = os.path.dirname(os.path.abspath(__file__))
+SOURCE = os.path.dirname(os.path.dirname(HERE))
 APP = "QUARVEL - Drivewake"
 
 args = None  # set in main()
 
 
-def post(path, fields, port_offset=0, timeout=10.0):
-    """POSTs a form; returns (status, body as text). Plain HTTP on B+port_offset."""
+def post(path, fields, port_offset=0, store=None, timeout=10.0, chunks=None):
+    """POSTs a form; returns (status, body as text). Plain HTTP on B+port_offset. With chunks the
+    body goes out in chunked transfer encoding, so it declares no length."""
     body = urllib.parse.urlencode(fields).encode()
     headers = {"Content-Type": "application/x-www-form-urlencoded"}
+    if store:
+        headers["X-Test-Store"] = store
     conn = http.client.HTTPConnection("127.0.0.1", args.base_port + port_offset, timeout=timeout)
     try:
-        conn.request("POST", path, body=body, headers=headers)
+        if chunks is None:
+            conn.request("POST", path, body=body, headers=headers)
+        else:
+            conn.request("POST", path, body=iter([body, *chunks]), headers=headers, encode_chunked=True)
         response = conn.getresponse()
         return response.status, response.read().decode("utf-8", "replace")
     finally:
@@ -52,6 +62,34 @@ def feedback_fields(message, email=None, appname=APP, version="5.1"):
     return fields
 
 
+class FeedbackStore(unittest.TestCase):
+    store = "sqlite"
+
+    def send(self, fields, **kwargs):
+        return post("/php/feedback.php", fields, store=self.store, **kwargs)
+
+    def test_feedback_list_escapes_control_characters_in_every_field(self):
+        # C1 controls: CSI (U+009B), OSC (U+009D), ST (U+009C), NEL (U+0085); terminals act on them.
+        message = unique("Clear\u009b2J the screen\u0085\ttab")
+        fields = feedback_fields(message, "x\u009d0;title\u009c@example.com", appname="QUARVEL\u009b31m - Drivewake")
+        self.assertEqual(self.send(fields), (200, "OK\r\n"))
+        env = dict(os.environ, DRIVEWAKE_SERVICE_CONFIG=os.path.join(HERE, "config.php"),
+                   DW_TEST_STATE=args.state, DW_TEST_STORE=self.store)
+        env.pop("DRIVEWAKE_DATA_DIR", None)
+        since = time.strftime("--since=%Y-%m-%d", time.gmtime(time.time() - 86400))
+        listed = subprocess.run(["php", os.path.join(SOURCE, "service", "tools", "feedback-list.php"), since],
+                                env=env, capture_output=True, timeout=60)
+        self.assertEqual(listed.returncode, 0, listed.stderr)
+        out = listed.stdout.decode("utf-8")
+        row = next((line for line in out.split("\n") if "the screen" in line), None)
+        self.assertIsNotNone(row, out)
+        controls = [c for c in out if "\u0080" <= c <= "\u009f" or c in "\x1b\x7f"]
+        self.assertEqual(controls, [])
+        for shown in ("QUARVEL\\u009B31m - Drivewake", "x\\u009D0;title\\u009C@example.com",
+                      "Clear\\u009B2J the screen\\u0085\ttab"):
+            self.assertIn(shown, out)
+
+
 class Privacy(unittest.TestCase):
     def test_a_data_folder_inside_the_document_root_stops_the_service(self):
         # B+7 serves the service folder as a whole, data folder included.
@@ -77,16 +115,41 @@ class Privacy(unittest.TestCase):
                 self.assertNotIn(b"private@example.com", body)
                 self.assertNotIn(b"latest_version", body)
 
+    def test_warnings_stay_out_of_the_answer(self):
+        # The data folder cannot be made there; PHP's warning about it goes to the log only.
+        status, text = post("/php/feedback.php", feedback_fields(unique("Hello")), store="unwritable")
+        self.assertEqual((status, text), (500, "ERROR: the feedback could not be stored\r\n"))
+
+    def test_the_body_limit_counts_what_arrived(self):
+        big = [b"&padding=", *[b"x" * 65536] * 48]  # 3 MiB in chunks, no declared length
+        cases = [
+            ("feedback, 3 MiB chunked", "/php/feedback.php", feedback_fields(unique("Hello")), big, 413),
+            ("check, 3 MiB chunked", "/php/check2.php", {"cmd": "check", "appname": APP, "version": "5.1"}, big, 413),
+            ("feedback, small chunked", "/php/feedback.php", feedback_fields(unique("Hello")), [b"&padding=x"], 200),
+            ("feedback, 200 KiB declared", "/php/feedback.php",
+             dict(feedback_fields(unique("Hello")), padding="x" * 204800), None, 413),
+        ]
+        for what, path, fields, chunks, expected in cases:
+            with self.subTest(what):
+                # Straight to PHP's server: the front reads declared lengths only.
+                status, text = post(path, fields, port_offset=5, chunks=chunks)
+                self.assertEqual(status, expected, text)
+                self.assertEqual(text.startswith("ERROR"), expected != 200, text)
+
 
 def main():
     global args
     parser = argparse.ArgumentParser()
     parser.add_argument("--state", required=True)
     parser.add_argument("--base-port", type=int, required=True)
-    parser.add_argument("suite", choices=["privacy"])
+    parser.add_argument("suite", choices=["sqlite", "privacy"])
     args, rest = parser.parse_known_args()
     args.state = os.path.abspath(args.state)
-    suite = unittest.defaultTestLoader.loadTestsFromTestCase(Privacy)
+    if args.suite == "privacy":
+        suite = unittest.defaultTestLoader.loadTestsFromTestCase(Privacy)
+    else:
+        FeedbackStore.store = args.suite
+        suite = unittest.defaultTestLoader.loadTestsFromTestCase(FeedbackStore)
     if rest:
         suite = unittest.defaultTestLoader.loadTestsFromNames(
             [f"__main__.{name}" for name in rest], module=None)
