@@ -20,12 +20,15 @@ deps="$root/build/deps"
 #                                    in screenshots: one 5 MB sans-serif font made for screens
 #                                    (Noto CJK is about 90 MB; WenQuanYi Zen Hei 16 MB)
 #   php-cli php-sqlite3              the web service (service/) that the tests talk to
+#   php-pgsql postgresql             its feedback store in PostgreSQL: the tests run a throw-away
+#                                    cluster (tests/service/testpostgres.sh)
 #   python3 openssl                  its test front: TLS and plain HTTP on one port, a throw-away CA
 #   nsis                             the release packages: makensis for the installers (python3
 #                                    writes the zips, scripts/release.sh)
 packages=(cmake ninja-build g++ clang g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
           wine wine64 xvfb x11-utils imagemagick googletest libgtest-dev libgmock-dev
-          libpcre2-dev dpkg-dev fonts-wqy-microhei php-cli php-sqlite3 python3 openssl nsis)
+          libpcre2-dev dpkg-dev fonts-wqy-microhei php-cli php-sqlite3 php-pgsql postgresql python3 openssl
+          nsis)
 
 log() { printf 'setup: %s\n' "$*"; }
 

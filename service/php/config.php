@@ -12,4 +12,10 @@ return [
     // document root: the service refuses to work otherwise. The default is data/ beside php/.
     // DRIVEWAKE_DATA_DIR in the server's environment overrides it.
     'data_dir' => dirname(__DIR__) . '/data',
+    // Feedback in a database server instead (several hosts behind one name): a PDO data source
+    // name such as 'pgsql:host=db.example.internal;port=5432;dbname=drivewake', with the role's
+    // name and password. Empty: SQLite in data_dir.
+    'db_dsn' => '',
+    'db_user' => '',
+    'db_password' => '',
 ];

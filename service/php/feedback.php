@@ -1,7 +1,8 @@
 <?php
-// Feedback from the program's feedback dialog: stored in SQLite, answered "OK".
+// Feedback from the program's feedback dialog: stored once (see store.php), answered "OK".
 declare(strict_types=1);
 require __DIR__ . '/service.php';
+require __DIR__ . '/store.php';
 
 dw_require_form_post();
 if (dw_field('cmd', 16, '/^feedback$/') !== 'feedback') {
@@ -17,32 +18,12 @@ if (trim($feedback) === '') {
 }
 
 $config = dw_config();
+$deadline = (float)($_SERVER['REQUEST_TIME_FLOAT'] ?? microtime(true)) + DW_DB_WAIT_SECONDS;
 try {
-    $dir = $config['data_dir'];
-    umask(0077);  // the stored messages and addresses are for the maker only
-    if (!is_dir($dir) && !mkdir($dir, 0700, true) && !is_dir($dir)) {
-        throw new RuntimeException('no data folder');
-    }
-    $db = new PDO('sqlite:' . $dir . '/feedback.sqlite', null, null, [
-        PDO::ATTR_ERRMODE => PDO::ERRMODE_EXCEPTION,
-        PDO::ATTR_TIMEOUT => 10,
-    ]);
-    $db->exec('CREATE TABLE IF NOT EXISTS feedback (
-        id INTEGER PRIMARY KEY AUTOINCREMENT,
-        received TEXT NOT NULL,
-        appname TEXT NOT NULL,
-        version TEXT NOT NULL,
-        feedback TEXT NOT NULL,
-        email TEXT NOT NULL)');
-    $insert = $db->prepare('INSERT INTO feedback (received, appname, version, feedback, email)
-                            VALUES (:received, :appname, :version, :feedback, :email)');
-    $insert->execute([
-        ':received' => gmdate('Y-m-d\TH:i:s\Z'),
-        ':appname' => $appname,
-        ':version' => $version,
-        ':feedback' => $feedback,
-        ':email' => $email,
-    ]);
+    $db = dw_store_open($config);
+    $row = ['appname' => $appname, 'version' => $version, 'feedback' => $feedback, 'email' => $email];
+    // A repeat is answered "OK" as well: the message did arrive, once.
+    dw_store_add($db, $row, time(), $deadline);
 } catch (Throwable $e) {
     error_log('feedback.php: ' . $e->getMessage());
     dw_refuse(500, 'the feedback could not be stored');

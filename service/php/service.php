@@ -28,17 +28,23 @@ function dw_config(): array
         if ($dataDir !== false && $dataDir !== '') {
             $loaded['data_dir'] = $dataDir;
         }
-        foreach (['latest_version', 'download_url', 'notes', 'data_dir'] as $key) {
-            $value = $loaded[$key] ?? '';
+        $keys = ['latest_version', 'download_url', 'notes', 'data_dir', 'db_dsn', 'db_user', 'db_password'];
+        foreach ($keys as $key) {
+            $value = $loaded[$key] ??= '';
             // One line each: a line break would shift the answer's lines.
             if (!is_string($value) || preg_match('/[\x00-\x1F\x7F]/', $value)) {
                 dw_refuse(500, 'the service is not configured');
             }
         }
+        $folder = dw_local_store_folder($loaded);
+        if ($folder === null) {
+            error_log('Drivewake service: db_dsn must be empty (SQLite in data_dir), sqlite:FILE or '
+                      . 'pgsql:...');
+            dw_refuse(500, 'the service is not configured');
+        }
         // What lies under the document root is served to anybody who asks for it by name.
-        $folder = $loaded['data_dir'];
         $root = (string)($_SERVER['DOCUMENT_ROOT'] ?? '');
-        if ($root !== '' && dw_path_inside($folder, $root)) {
+        if ($folder !== '' && $root !== '' && dw_path_inside($folder, $root)) {
             error_log("Drivewake service: the data folder $folder lies inside the document root $root;"
                       . ' set data_dir to a folder outside it');
             dw_refuse(500, 'the service is not configured');
@@ -59,10 +65,32 @@ function dw_answer(int $status, string $text): never
     exit;
 }
 
-// A refusal with one of our own fixed reasons.
+// A refusal with one of our own fixed reasons. On the command line (tools/) it goes to stderr.
 function dw_refuse(int $status, string $reason): never
 {
+    if (PHP_SAPI === 'cli') {
+        fwrite(STDERR, "ERROR: $reason\n");
+        exit(1);
+    }
     dw_answer($status, "ERROR: $reason\r\n");
+}
+
+// The folder in which the feedback store keeps its files: data_dir for the SQLite default, the
+// file's folder for "sqlite:FILE", '' for a database server ("pgsql:"), null for anything else.
+function dw_local_store_folder(array $config): ?string
+{
+    $dsn = $config['db_dsn'];
+    if ($dsn === '') {
+        return $config['data_dir'];
+    }
+    if (str_starts_with($dsn, 'pgsql:')) {
+        return '';
+    }
+    $file = str_starts_with($dsn, 'sqlite:') ? substr($dsn, 7) : '';
+    if ($file !== '' && $file !== ':memory:') {
+        return dirname($file);
+    }
+    return null;
 }
 
 // $path with the folders that exist resolved as realpath() does (links followed) and the rest,

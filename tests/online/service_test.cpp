@@ -2,6 +2,7 @@
 // feedback endpoint stores.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 #include "online/postform.h"
@@ -71,7 +72,9 @@ TEST(WebService, FeedbackIsStoredAsSent) {
         FormFields fields;
         const char* email;
     };
-    const std::string message = "I like it! (Gefällt mir)\rLine one\r\nLine two ✓ & 100% = fine";
+    // Unique to the run: a repeat of a message stored minutes ago is not stored again.
+    const std::string message = "I like it! (Gefällt mir)\rLine one\r\nLine two ✓ & 100% = fine #" +
+                                std::to_string(std::chrono::system_clock::now().time_since_epoch().count());
     const Case cases[] = {
         {{"cmd=feedback", "appname=QUARVEL - Drivewake", "version=5.1", "feedback=" + message, "email=a.b+c@example.co.uk"},
          "a.b+c@example.co.uk"},

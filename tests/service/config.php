@@ -3,6 +3,7 @@
 // another version and download address through the router's /test/answer.
 // The feedback store is SQLite in the state folder unless a request's header "X-Test-Store" (or,
 // on the command line, DW_TEST_STORE) asks for another:
+//   pgsql       the throw-away PostgreSQL cluster of tests/service/testpostgres.sh
 //   unwritable  a data folder that cannot be made (a file stands in its way)
 $state = getenv('DW_TEST_STATE');
 $store = $_SERVER['HTTP_X_TEST_STORE'] ?? (getenv('DW_TEST_STORE') ?: 'sqlite');
@@ -10,9 +11,12 @@ $config = [
     'latest_version' => '5.2',
     'download_url' => 'https://www.example.com/download/drivewake/',
     'notes' => 'test service',
-    'data_dir' => getenv('DRIVEWAKE_DATA_DIR') ?: $state . '/data',
+    'data_dir' => $state . '/data',
 ];
-if ($store === 'unwritable') {
+if ($store === 'pgsql') {
+    // Without a cluster the data source name is one the service refuses.
+    $config['db_dsn'] = trim((string)@file_get_contents($state . '/postgres/dsn')) ?: 'none';
+} elseif ($store === 'unwritable') {
     $config['data_dir'] = $state . '/not-a-folder/data';
 }
 $set = @file_get_contents($state . '/answer.json');

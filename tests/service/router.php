@@ -10,7 +10,8 @@
 //   /test/count            how many service requests arrived since the last /test/forget
 //   /test/answer           POST version=V&url=U: the check answers with these from now on
 //   /test/forget           forgets the record and the count, and the answer set by /test/answer
-//   /test/feedback         the last stored feedback row as "field" lines (404 when there is none)
+//   /test/feedback         the last stored feedback row as "field" lines (404 when there is none), from
+//                          the store that the header "X-Test-Store" chooses (config.php)
 // A record is text: "method M", "path P", one "header name: value" line per request header (names
 // in lower case, in the order received), one "field HEXNAME HEXVALUE" line per form field in the
 // order of the body, and "body HEX" with the raw body.
@@ -76,13 +77,10 @@ if (str_starts_with($path, '/test/')) {
         file_put_contents($state . '/answer.json', json_encode($answer), LOCK_EX);
         answer(200, "answer set\n");
     } elseif ($path === '/test/feedback') {
-        $file = $state . '/data/feedback.sqlite';
-        $row = false;
-        if (is_file($file)) {
-            $db = new PDO('sqlite:' . $file, null, null, [PDO::ATTR_ERRMODE => PDO::ERRMODE_EXCEPTION]);
-            $row = $db->query('SELECT appname, version, feedback, email, received FROM feedback ORDER BY id DESC LIMIT 1')
-                      ->fetch(PDO::FETCH_ASSOC);
-        }
+        require __DIR__ . '/teststore.php';
+        $db = test_store_open($state, $_SERVER['HTTP_X_TEST_STORE'] ?? 'sqlite');
+        $row = $db?->query('SELECT appname, version, feedback, email, received FROM feedback ORDER BY id DESC LIMIT 1')
+                  ->fetch(PDO::FETCH_ASSOC) ?? false;
         if ($row === false) {
             answer(404, "no feedback yet\n");
         } else {
@@ -102,8 +100,14 @@ if (str_starts_with($path, '/test/')) {
 }
 
 file_put_contents($state . '/last-request.txt', record(), LOCK_EX);
-// One request at a time reaches this point in the tests, so a plain read and write will do.
-file_put_contents($state . '/request-count.txt', (string)((int)@file_get_contents($state . '/request-count.txt') + 1), LOCK_EX);
+// Counted under a lock: the feedback store's tests send requests side by side.
+$count = fopen($state . '/request-count.txt', 'c+');
+flock($count, LOCK_EX);
+$counted = (int)stream_get_contents($count) + 1;
+ftruncate($count, 0);
+rewind($count);
+fwrite($count, (string)$counted);
+fclose($count);
 if ($variant === 3) {
     answer(200, "ERROR: the test service refuses every request on this port\r\n");
     return true;

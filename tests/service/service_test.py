@@ -3,7 +3,8 @@
 (harness.py, started by CTest's fixture dw_service; see its ports there).
 
 Usage: service_test.py --state DIR --base-port B SUITE [unittest arguments]
-  SUITE sqlite         the feedback store (config.php's "X-Test-Store")
+  SUITE sqlite, pgsql  the feedback store (config.php's "X-Test-Store"); pgsql needs the cluster of
+                       testpostgres.sh (fixture dw_postgres)
   SUITE privacy        what the service keeps to itself, whatever the store
 """
 import argparse
@@ -11,12 +12,14 @@ import http.client
 import os
 import subprocess
 import sys
+import threading
 import time
 import unittest
 import urllib.parse
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.path.dirname(os.path.dirname(HERE))
+CLIENT_TIMEOUT = 3.0  # what the program's feedback dialog waits for an answer
 APP = "QUARVEL - Drivewake"
 
 args = None  # set in main()
@@ -62,11 +65,117 @@ def feedback_fields(message, email=None, appname=APP, version="5.1"):
     return fields
 
 
+def storectl(store, *command, stdin=None):
+    return subprocess.Popen(["php", os.path.join(HERE, "storectl.php"), args.state, store, *command],
+                            stdin=stdin, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+
+
+def requests_counted():
+    """How many service requests the router counted since /test/forget."""
+    try:
+        with open(os.path.join(args.state, "request-count.txt")) as f:
+            return int(f.read() or 0)
+    except FileNotFoundError:
+        return 0
+
+
+def stored_count(store, message):
+    out, err = storectl(store, "count", message.encode().hex()).communicate(timeout=30)
+    if err:
+        raise AssertionError(f"storectl: {err}")
+    return int(out)
+
+
 class FeedbackStore(unittest.TestCase):
     store = "sqlite"
 
     def send(self, fields, **kwargs):
         return post("/php/feedback.php", fields, store=self.store, **kwargs)
+
+    def test_stored_as_sent(self):
+        message = unique("I like it! (Gefällt mir)\rLine one\r\nLine two ✓ & 100% = fine")
+        for email in ("a.b+c@example.co.uk", None):
+            with self.subTest(email=email):
+                self.assertEqual(self.send(feedback_fields(message, email)), (200, "OK\r\n"))
+                status, text = post("/test/feedback", {}, store=self.store)
+                self.assertEqual(status, 200, text)
+                fields = {}
+                for line in text.splitlines():
+                    _, name, value = line.split(" ")
+                    fields[bytes.fromhex(name).decode()] = bytes.fromhex(value).decode()
+                self.assertEqual(fields["appname"], APP)
+                self.assertEqual(fields["version"], "5.1")
+                self.assertEqual(fields["feedback"], message)
+                self.assertEqual(fields["email"], email or "")
+                self.assertRegex(fields["received"], r"^20\d\d-\d\d-\d\dT\d\d:\d\d:\d\dZ$")
+                message += " again"
+
+    def test_a_repeat_is_answered_ok_and_stored_once(self):
+        message = unique("Great tool")
+        steps = [
+            ("first", feedback_fields(message, "a@example.com"), 1),
+            ("the same again (the plain HTTP attempt)", feedback_fields(message, "a@example.com"), 1),
+            ("the same from a newer version", feedback_fields(message, "a@example.com", version="5.2"), 1),
+            ("another address", feedback_fields(message, "b@example.com"), 2),
+            ("no address", feedback_fields(message), 3),
+            ("another program", feedback_fields(message, "a@example.com", appname="QUARVEL - Other"), 4),
+        ]
+        for what, fields, count in steps:
+            with self.subTest(what):
+                self.assertEqual(self.send(fields), (200, "OK\r\n"))
+                self.assertEqual(stored_count(self.store, message), count)
+        # Once the first ones are older than the window, the same message is stored again.
+        _, err = storectl(self.store, "age", message.encode().hex(), "301").communicate(timeout=30)
+        self.assertEqual(err, "")
+        self.assertEqual(self.send(feedback_fields(message, "a@example.com")), (200, "OK\r\n"))
+        self.assertEqual(stored_count(self.store, message), 5)
+
+    def test_repeats_arriving_together_are_stored_once(self):
+        # They queue up behind a lock and go on together when it goes; a few rounds, as who goes
+        # first is up to chance. PHP's server has four workers, but a worker may take a connection
+        # and leave it waiting while it serves another, so the lock goes once two of the three are
+        # inside the service; and their count is read from the router's file, since a request for it
+        # could wait in such a worker too.
+        self.assertEqual(self.send(feedback_fields(unique("first"))), (200, "OK\r\n"))
+        for attempt in range(3):
+            with self.subTest(attempt=attempt):
+                message = unique("Sent from several connections at once")
+                answers = []
+                threads = [threading.Thread(target=lambda: answers.append(self.send(feedback_fields(message, "a@b.example"))))
+                           for _ in range(3)]
+                self.assertEqual(post("/test/forget", {}), (200, "forgotten\n"))
+                holder = storectl(self.store, "hold", stdin=subprocess.PIPE)
+                try:
+                    self.assertEqual(holder.stdout.readline(), "held\n")
+                    for t in threads:
+                        t.start()
+                    deadline = time.monotonic() + 10
+                    while requests_counted() < 2 and time.monotonic() < deadline:
+                        time.sleep(0.005)
+                finally:
+                    holder.communicate("\n", timeout=30)
+                for t in threads:
+                    t.join(30)
+                self.assertEqual(answers, [(200, "OK\r\n")] * 3)
+                self.assertEqual(stored_count(self.store, message), 1)
+
+    def test_a_busy_database_answers_error_within_the_clients_time_out(self):
+        # The table exists once something is stored.
+        self.assertEqual(self.send(feedback_fields(unique("first"))), (200, "OK\r\n"))
+        holder = storectl(self.store, "hold", stdin=subprocess.PIPE)
+        try:
+            self.assertEqual(holder.stdout.readline(), "held\n", holder.stderr.read() if holder.poll() else "")
+            message = unique("while the database is busy")
+            began = time.monotonic()
+            status, text = self.send(feedback_fields(message), timeout=CLIENT_TIMEOUT)
+            elapsed = time.monotonic() - began
+            self.assertTrue(text.startswith("ERROR"), text)
+            self.assertLess(elapsed, CLIENT_TIMEOUT - 0.5)
+        finally:
+            holder.communicate("\n", timeout=30)
+        # Not stored, so sending it again stores it.
+        self.assertEqual(self.send(feedback_fields(message)), (200, "OK\r\n"))
+        self.assertEqual(stored_count(self.store, message), 1)
 
     def test_feedback_list_escapes_control_characters_in_every_field(self):
         # C1 controls: CSI (U+009B), OSC (U+009D), ST (U+009C), NEL (U+0085); terminals act on them.
@@ -142,7 +251,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--state", required=True)
     parser.add_argument("--base-port", type=int, required=True)
-    parser.add_argument("suite", choices=["sqlite", "privacy"])
+    parser.add_argument("suite", choices=["sqlite", "pgsql", "privacy"])
     args, rest = parser.parse_known_args()
     args.state = os.path.abspath(args.state)
     if args.suite == "privacy":
