@@ -4,13 +4,19 @@
 #   Drivewake-<major>.<minor>-win32.zip
 #   Drivewake-<major>.<minor>-win64-setup.exe  per-user installers (NSIS through CPack)
 #   Drivewake-<major>.<minor>-win32-setup.exe
+# and what describes them for download and package managers (scripts/manifests.py):
+#   SHA256SUMS                                 the four files' SHA-256, as `sha256sum -c` reads them
+#   Quarvel.Drivewake.yaml, Quarvel.Drivewake.installer.yaml, Quarvel.Drivewake.locale.en-US.yaml
+#                                              winget manifests of the installers
+#   drivewake.json                             Scoop manifest of the zips
 # Usage: scripts/release.sh
 # Installs what is missing (scripts/setup.sh), then builds dvwake.exe in build/win64 and build/win32
 # (scripts/build.sh, the same trees the tests use). Names and version come from CMakeLists.txt.
 # Every file in the zips and installers gets one fixed time: SOURCE_DATE_EPOCH when set, else the
 # time of the last commit, so two builds of one commit give the same bytes (scripts/reproducible.sh).
 # Environment: DW_BUILD_ROOT (folder of the trees, default build/), DW_RELEASE_DIR (output folder,
-# default build/release/), DW_SKIP_SETUP=1 (do not run scripts/setup.sh).
+# default build/release/), DW_SKIP_SETUP=1 (do not run scripts/setup.sh), DW_DOWNLOAD_URL (the
+# maker's download folder that the manifests name, default https://<ServiceHost>/download/).
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -60,8 +66,13 @@ for arch in "${archs[@]}"; do
   done
 done
 
+# Checksums and manifests. The NSIS script that CPack made each installer from stays in the tree.
+written="$(python3 "$root/scripts/manifests.py" "$out" "${DW_DOWNLOAD_URL:-}" "$build_root/win64" "$build_root/win32")" ||
+  die "writing the checksums and manifests failed"
+mapfile -t -O "${#made[@]}" made <<<"$written"
+
 log "wrote to ${out#"$root"/}/:"
-for f in "${made[@]}"; do printf '  %-34s %9d bytes\n' "$f" "$(stat -c %s "$out/$f")"; done
+for f in "${made[@]}"; do printf '  %-36s %9d bytes\n' "$f" "$(stat -c %s "$out/$f")"; done
 for arch in "${archs[@]}"; do
   printf '  (%s/dvwake.exe: %d bytes)\n' "$arch" "$(stat -c %s "$build_root/$arch/dvwake.exe")"
 done

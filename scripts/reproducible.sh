@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Checks that the release is reproducible: builds it twice from this checkout, in two fresh trees
 # in separate folders of different names (build/repro/one and build/repro/second-tree), and
-# compares the results byte for byte. The executables and the zips must be identical; the
-# installers are compared and reported, but do not decide the result.
+# compares the results byte for byte. The executables, the zips and the manifests of the zips must
+# be identical; the installers, and what holds their hashes (SHA256SUMS, the winget installer
+# manifest), are compared and reported, but do not decide the result.
 # Usage: scripts/reproducible.sh        (two full builds of both Windows trees: about 10 minutes)
 # Exit status: 0 when every executable and zip is identical.
 set -euo pipefail
@@ -31,7 +32,7 @@ while IFS= read -r f; do files+=("release/$f"); done < <(cd "$a" && find release
 bad=0
 for f in "${files[@]}"; do
   required=1
-  [[ $f == *-setup.exe ]] && required=0
+  [[ $f == *-setup.exe || $f == */SHA256SUMS || $f == *.installer.yaml ]] && required=0
   if [[ ! -f $b/$f ]]; then
     verdict="MISSING in ${sides[1]}"
   elif cmp -s "$a/$f" "$b/$f"; then
@@ -40,13 +41,13 @@ for f in "${files[@]}"; do
     verdict="DIFFERENT ($(cmp "$a/$f" "$b/$f" | head -n 1 | sed 's/.*: //'))"
   fi
   [[ $verdict == identical* ]] || { [[ $required -eq 1 ]] && bad=$((bad + 1)); }
-  [[ $required -eq 1 ]] || verdict+="  (installer: not required)"
+  [[ $required -eq 1 ]] || verdict+="  (installer or its hash: not required)"
   printf '  %-42s %s\n' "$f" "$verdict"
 done
 
 log "took $((SECONDS - began)) s"
 if [[ $bad -gt 0 ]]; then
-  log "FAILED: $bad executable(s) or zip(s) differ between the two builds"
+  log "FAILED: $bad executable(s), zip(s) or manifest(s) differ between the two builds"
   exit 1
 fi
-log "passed: the executables and zips of the two builds are identical"
+log "passed: the executables, zips and manifests of the zips of the two builds are identical"

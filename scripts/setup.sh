@@ -25,10 +25,12 @@ deps="$root/build/deps"
 #   python3 openssl                  its test front: TLS and plain HTTP on one port, a throw-away CA
 #   nsis                             the release packages: makensis for the installers (python3
 #                                    writes the zips, scripts/release.sh)
+#   python3-yaml                     reads the winget manifests back in their check
+#                                    (tests/release/check_manifests.py)
 packages=(cmake ninja-build g++ clang g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
           wine wine64 xvfb x11-utils imagemagick googletest libgtest-dev libgmock-dev
           libpcre2-dev dpkg-dev fonts-wqy-microhei php-cli php-sqlite3 php-pgsql postgresql python3 openssl
-          nsis)
+          nsis python3-yaml)
 
 log() { printf 'setup: %s\n' "$*"; }
 

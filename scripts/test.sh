@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The test command: installs what is missing, builds every tree, makes the release packages and
-# checks the zips, starts the Wine test bed, runs the native unit tests and the Windows tests
+# checks the zips, checksums and manifests, starts the Wine test bed, runs the native unit tests and the Windows tests
 # (unit, Win32 and end-to-end, the installer among them, under Wine), then the fuzzers, and ends
 # with one line: "N passed, N failed[, N skipped]".
 # A tree that does not build counts as one failure (its tests cannot run).
@@ -49,9 +49,10 @@ for tree in native win64 win32; do
 done
 built() { [[ -z ${broken[$1]:-} ]]; }
 
-# The release packages, made once from the trees just built. The zips are checked here (one test
-# each); the end-to-end tests of the win64 tree install and uninstall the 64-bit installer that
-# this leaves in build/win64/packages. Old packages go first, so that none is tested by mistake.
+# The release packages, made once from the trees just built. The zips, the checksums and the
+# manifests are checked here (one test each); the end-to-end tests of the win64 tree install and
+# uninstall the 64-bit installer that this leaves in build/win64/packages. Old packages go first,
+# so that none is tested by mistake.
 rm -rf build/win64/packages build/win32/packages build/release
 if built win64 && built win32; then
   echo "== release packages"
@@ -61,6 +62,13 @@ if built win64 && built win32; then
     passed=$((passed + $(grep -c '^PASS ' "$out" || true)))
     nfail="$(grep -c '^FAIL ' "$out" || true)"
     [[ $(grep -cE '^(PASS|FAIL) ' "$out" || true) -eq 2 ]] || { nfail=$((nfail + 1)); notes+=("the zip check did not check two zips"); }
+    failed=$((failed + nfail))
+    # The checksums and the four manifests: one test each.
+    out="$root/build/release-manifests.txt"
+    python3 tests/release/check_manifests.py . build/release build/win64 </dev/null 2>&1 | tee "$out" || true
+    passed=$((passed + $(grep -c '^PASS ' "$out" || true)))
+    nfail="$(grep -c '^FAIL ' "$out" || true)"
+    [[ $(grep -cE '^(PASS|FAIL) ' "$out" || true) -eq 5 ]] || { nfail=$((nfail + 1)); notes+=("the manifest check did not check five files"); }
     failed=$((failed + nfail))
   else
     failed=$((failed + 1))

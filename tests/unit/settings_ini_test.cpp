@@ -147,5 +147,15 @@ TEST(IniStore, DamagedBytesGiveAnEmptyStore) {
     EXPECT_EQ(ini.ReadString("Settings", "Yol", ""), "C:\\Belgeler\\\xC3\xA7\xC4\xB1kt\xC4\xB1.txt \xF0\x9F\x98\x80");
 }
 
+// An empty file (a Scoop install links one in before the first start) holds no settings, and is no
+// damaged file: every value reads as its default.
+TEST(IniStore, EmptyFileIsAnUndamagedEmptyStore) {
+    bool damaged = true;
+    IniStore ini = IniStore::Parse("", &damaged);
+    EXPECT_FALSE(damaged);
+    EXPECT_TRUE(ini.Empty());
+    EXPECT_EQ(ini.ReadInteger("Settings", "Interval", 30), 30);
+}
+
 }  // namespace
 }  // namespace dw
