@@ -4,6 +4,10 @@
 #include <winhttp.h>
 #include <winsock2.h>
 
+#include <algorithm>
+#include <atomic>
+#include <climits>
+
 #include "base/handle.h"
 #include "base/text.h"
 #include "base/utf.h"
@@ -16,9 +20,6 @@ namespace {
 
 void CloseInternet(HINTERNET h) { WinHttpCloseHandle(h); }
 using UniqueInternet = UniqueHandle<HINTERNET, CloseInternet>;
-
-// Answers larger than this are refused: the service answers a few lines.
-constexpr std::size_t kMaxAnswerBytes = 1024 * 1024;
 
 // What a WinHTTP error means, in words a log reader understands.
 std::string FailureText(DWORD code) {
@@ -107,9 +108,118 @@ std::string DecodeBody(const std::string& bytes, const std::string& charset) {
     return Utf16ToUtf8(text);
 }
 
+// One request as WinHTTP works on it: it runs asynchronously, so that PostForm can give up at its
+// deadline wherever the exchange stands (name resolution, connecting, TLS, sending, waiting for
+// the status line or for the next byte of the body). The callback signals each completion.
+// WinHTTP may still call back after PostForm has given up, until it reports the request handle
+// closing; so the exchange, with the buffer that a read fills, is shared by PostForm and the
+// request handle, and freed by whichever lets go last.
+struct Exchange {
+    HANDLE completed = CreateEventW(nullptr, FALSE, FALSE, nullptr);  // auto-reset
+    std::atomic<int> owners{1};
+    // The last completion; written before `completed` is set, read after it was seen.
+    DWORD status = 0;     // WINHTTP_CALLBACK_STATUS_...
+    DWORD length = 0;     // bytes available or read
+    DWORD failedApi = 0;  // for REQUEST_ERROR: which call failed (API_...)
+    DWORD error = 0;      // and its error code
+    // What WinHTTP reads from and writes to while it works, perhaps after PostForm has gone.
+    std::wstring headers;
+    std::string body;
+    char buffer[16 * 1024];
+
+    ~Exchange() {
+        if (completed) CloseHandle(completed);
+    }
+    void Release() {
+        if (owners.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
+    }
+    void Complete(DWORD what, DWORD bytes) {
+        status = what;
+        length = bytes;
+        SetEvent(completed);
+    }
+};
+
+void CALLBACK OnRequestStatus(HINTERNET, DWORD_PTR context, DWORD status, LPVOID info, DWORD infoLength) {
+    auto* exchange = reinterpret_cast<Exchange*>(context);
+    if (!exchange) return;  // the session and the connection carry no exchange
+    switch (status) {
+    case WINHTTP_CALLBACK_STATUS_SENDREQUEST_COMPLETE:
+    case WINHTTP_CALLBACK_STATUS_HEADERS_AVAILABLE: exchange->Complete(status, 0); break;
+    case WINHTTP_CALLBACK_STATUS_DATA_AVAILABLE:
+        exchange->Complete(status, info && infoLength >= sizeof(DWORD) ? *static_cast<DWORD*>(info) : 0);
+        break;
+    case WINHTTP_CALLBACK_STATUS_READ_COMPLETE: exchange->Complete(status, infoLength); break;
+    case WINHTTP_CALLBACK_STATUS_REQUEST_ERROR: {
+        const auto* result = static_cast<const WINHTTP_ASYNC_RESULT*>(info);
+        exchange->failedApi = result ? static_cast<DWORD>(result->dwResult) : 0;
+        exchange->error = result ? result->dwError : ERROR_WINHTTP_INTERNAL_ERROR;
+        exchange->Complete(status, 0);
+        break;
+    }
+    case WINHTTP_CALLBACK_STATUS_HANDLE_CLOSING: exchange->Release(); break;  // the last call back
+    default: break;
+    }
+}
+
+const char* AsyncApiName(DWORD api) {
+    switch (api) {
+    case API_RECEIVE_RESPONSE: return "WinHttpReceiveResponse";
+    case API_QUERY_DATA_AVAILABLE: return "WinHttpQueryDataAvailable";
+    case API_READ_DATA: return "WinHttpReadData";
+    case API_WRITE_DATA: return "WinHttpWriteData";
+    case API_SEND_REQUEST: return "WinHttpSendRequest";
+    default: return "WinHTTP";
+    }
+}
+
+// PostForm's hold on an exchange.
+class ExchangeRef {
+public:
+    ExchangeRef() : exchange_(new Exchange) {}
+    ~ExchangeRef() { exchange_->Release(); }
+    ExchangeRef(const ExchangeRef&) = delete;
+    ExchangeRef& operator=(const ExchangeRef&) = delete;
+    Exchange* operator->() const { return exchange_; }
+    Exchange* get() const { return exchange_; }
+
+private:
+    Exchange* exchange_;
+};
+
+// The time left until a deadline, for a wait; 0 when it has passed.
+DWORD Remaining(ULONGLONG deadline) {
+    if (deadline == ULLONG_MAX) return INFINITE;
+    const ULONGLONG now = GetTickCount64();
+    return now >= deadline ? 0 : static_cast<DWORD>(std::min<ULONGLONG>(deadline - now, INFINITE - 1));
+}
+
+// Waits until the call just started completes, and gives the byte count it reports. A call that
+// failed raises with its error; the deadline passing raises a time-out, and the caller's handles,
+// closed on the way out, cancel the call.
+DWORD Await(Exchange& exchange, ULONGLONG deadline, const std::string& url, const char* call) {
+    if (WaitForSingleObject(exchange.completed, Remaining(deadline)) != WAIT_OBJECT_0)
+        Raise(url, call, ERROR_WINHTTP_TIMEOUT);
+    if (exchange.status == WINHTTP_CALLBACK_STATUS_REQUEST_ERROR)
+        Raise(url, AsyncApiName(exchange.failedApi), exchange.error);
+    return exchange.length;
+}
+
+// Offers TLS 1.2 and 1.3, or TLS 1.2 alone on a system that knows no TLS 1.3; never the older
+// protocols. A system without TLS 1.2 cannot make the HTTPS request at all.
+void OfferCurrentTls(HINTERNET session, const std::string& url) {
+    DWORD protocols = WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_2 | WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_3;
+    if (WinHttpSetOption(session, WINHTTP_OPTION_SECURE_PROTOCOLS, &protocols, sizeof(protocols))) return;
+    protocols = WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_2;
+    if (!WinHttpSetOption(session, WINHTTP_OPTION_SECURE_PROTOCOLS, &protocols, sizeof(protocols)))
+        throw WebRequestError("POST " + url + ": TLS failure: this system offers no TLS 1.2", GetLastError());
+}
+
 }  // namespace
 
 std::string PostForm(const std::string& url, const FormFields& fields, int timeoutMs) {
+    // One deadline for the whole exchange.
+    const ULONGLONG deadline = timeoutMs > 0 ? GetTickCount64() + static_cast<ULONGLONG>(timeoutMs) : ULLONG_MAX;
     const bool https = AsciiLower(url).starts_with("https://");
     const std::wstring wideUrl = Widen(url);
 
@@ -125,41 +235,51 @@ std::string PostForm(const std::string& url, const FormFields& fields, int timeo
     path.append(parts.lpszExtraInfo, parts.dwExtraInfoLength);
     if (path.empty()) path = L"/";
 
+    ExchangeRef exchange;
+    if (!exchange->completed) RaiseLast(url, "CreateEventW");
+
     // No agent name: the program sends no user-agent of its own.
     UniqueInternet session(WinHttpOpen(nullptr, WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
-                                       WINHTTP_NO_PROXY_BYPASS, 0));
+                                       WINHTTP_NO_PROXY_BYPASS, WINHTTP_FLAG_ASYNC));
     if (!session) RaiseLast(url, "WinHttpOpen");
-    // Name resolution and sending count as part of connecting and of the exchange: every wait of
-    // the request is bounded by TimeoutMs.
+    // WinHTTP's own time-outs, per step, end its work soon after PostForm gave up at the deadline.
     const int timeout = timeoutMs > 0 ? timeoutMs : 0;
     if (!WinHttpSetTimeouts(session.get(), timeout, timeout, timeout, timeout)) RaiseLast(url, "WinHttpSetTimeouts");
-    if (https) {
-        // Older systems offer only TLS 1.0 and 1.1 unless asked for the newer protocols that servers
-        // want today. A system that knows no TLS 1.3 refuses the first set; one without TLS 1.2
-        // refuses both and keeps its default.
-        const DWORD older = WINHTTP_FLAG_SECURE_PROTOCOL_TLS1 | WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_1;
-        DWORD protocols = older | WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_2 | WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_3;
-        if (!WinHttpSetOption(session.get(), WINHTTP_OPTION_SECURE_PROTOCOLS, &protocols, sizeof(protocols))) {
-            protocols = older | WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_2;
-            WinHttpSetOption(session.get(), WINHTTP_OPTION_SECURE_PROTOCOLS, &protocols, sizeof(protocols));
-        }
-    }
+    if (https) OfferCurrentTls(session.get(), url);
+    // Set on the session, the callback goes to the handles made from it.
+    const DWORD notifications = WINHTTP_CALLBACK_FLAG_SENDREQUEST_COMPLETE | WINHTTP_CALLBACK_FLAG_HEADERS_AVAILABLE |
+                                WINHTTP_CALLBACK_FLAG_DATA_AVAILABLE | WINHTTP_CALLBACK_FLAG_READ_COMPLETE |
+                                WINHTTP_CALLBACK_FLAG_REQUEST_ERROR | WINHTTP_CALLBACK_FLAG_HANDLES;
+    if (WinHttpSetStatusCallback(session.get(), OnRequestStatus, notifications, 0) == WINHTTP_INVALID_STATUS_CALLBACK)
+        RaiseLast(url, "WinHttpSetStatusCallback");
 
     UniqueInternet connection(WinHttpConnect(session.get(), host.c_str(), parts.nPort, 0));
     if (!connection) RaiseLast(url, "WinHttpConnect");
     UniqueInternet request(WinHttpOpenRequest(connection.get(), L"POST", path.c_str(), nullptr, WINHTTP_NO_REFERER,
                                               WINHTTP_DEFAULT_ACCEPT_TYPES, https ? WINHTTP_FLAG_SECURE : 0));
     if (!request) RaiseLast(url, "WinHttpOpenRequest");
+    // From here on the request handle holds the exchange too, until it reports its closing.
+    DWORD_PTR context = reinterpret_cast<DWORD_PTR>(exchange.get());
+    exchange->owners.fetch_add(1, std::memory_order_relaxed);
+    if (!WinHttpSetOption(request.get(), WINHTTP_OPTION_CONTEXT_VALUE, &context, sizeof(context))) {
+        const DWORD error = GetLastError();
+        exchange->owners.fetch_sub(1, std::memory_order_relaxed);
+        Raise(url, "WinHttpSetOption", error);
+    }
     DWORD responseTimeout = static_cast<DWORD>(timeout);
     WinHttpSetOption(request.get(), WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &responseTimeout, sizeof(responseTimeout));
 
-    std::wstring headers = L"Content-Type: application/x-www-form-urlencoded; charset=UTF-8";
+    std::wstring& headers = exchange->headers;
+    headers = L"Content-Type: application/x-www-form-urlencoded; charset=UTF-8";
     if (https) headers += L"\r\nConnection: close";
-    std::string body = EncodeFormBody(fields);
+    std::string& body = exchange->body;
+    body = EncodeFormBody(fields);
     if (!WinHttpSendRequest(request.get(), headers.c_str(), static_cast<DWORD>(headers.size()), body.data(),
-                            static_cast<DWORD>(body.size()), static_cast<DWORD>(body.size()), 0))
+                            static_cast<DWORD>(body.size()), static_cast<DWORD>(body.size()), context))
         RaiseLast(url, "WinHttpSendRequest");
+    Await(*exchange.get(), deadline, url, "WinHttpSendRequest");
     if (!WinHttpReceiveResponse(request.get(), nullptr)) RaiseLast(url, "WinHttpReceiveResponse");
+    Await(*exchange.get(), deadline, url, "WinHttpReceiveResponse");
 
     DWORD status = 0;
     DWORD statusSize = sizeof(status);
@@ -172,24 +292,31 @@ std::string PostForm(const std::string& url, const FormFields& fields, int timeo
                                   (reason.empty() ? std::string() : " " + reason),
                               status);
     }
+    const auto tooLarge = [&url] {
+        return WebRequestError("POST " + url + ": the answer is larger than " + std::to_string(kMaxAnswerBytes) +
+                                   " bytes",
+                               ERROR_WINHTTP_INVALID_SERVER_RESPONSE);
+    };
+    // An answer that says it is too large is refused before any of it is read.
+    DWORD declared = 0;
+    DWORD declaredSize = sizeof(declared);
+    if (WinHttpQueryHeaders(request.get(), WINHTTP_QUERY_CONTENT_LENGTH | WINHTTP_QUERY_FLAG_NUMBER,
+                            WINHTTP_HEADER_NAME_BY_INDEX, &declared, &declaredSize, WINHTTP_NO_HEADER_INDEX) &&
+        declared > kMaxAnswerBytes)
+        throw tooLarge();
     const std::string charset = ContentTypeCharset(Narrow(QueryHeader(request.get(), WINHTTP_QUERY_CONTENT_TYPE)));
 
     std::string bytes;
     for (;;) {
-        DWORD available = 0;
-        if (!WinHttpQueryDataAvailable(request.get(), &available)) RaiseLast(url, "WinHttpQueryDataAvailable");
+        if (!WinHttpQueryDataAvailable(request.get(), nullptr)) RaiseLast(url, "WinHttpQueryDataAvailable");
+        const DWORD available = Await(*exchange.get(), deadline, url, "WinHttpQueryDataAvailable");
         if (available == 0) break;
-        if (bytes.size() + available > kMaxAnswerBytes)
-            throw WebRequestError("POST " + url + ": the answer is larger than " + std::to_string(kMaxAnswerBytes) +
-                                      " bytes",
-                                  ERROR_WINHTTP_INVALID_SERVER_RESPONSE);
-        const std::size_t old = bytes.size();
-        bytes.resize(old + available);
-        DWORD read = 0;
-        if (!WinHttpReadData(request.get(), bytes.data() + old, available, &read))
-            RaiseLast(url, "WinHttpReadData");
-        bytes.resize(old + read);
+        if (bytes.size() + available > kMaxAnswerBytes) throw tooLarge();
+        const DWORD wanted = std::min<DWORD>(available, sizeof(exchange->buffer));
+        if (!WinHttpReadData(request.get(), exchange->buffer, wanted, nullptr)) RaiseLast(url, "WinHttpReadData");
+        const DWORD read = Await(*exchange.get(), deadline, url, "WinHttpReadData");
         if (read == 0) break;
+        bytes.append(exchange->buffer, std::min<DWORD>(read, wanted));
     }
     return DecodeBody(bytes, charset);
 }

@@ -56,11 +56,31 @@ std::string AnswerResult(const std::vector<std::string>& lines) {
 
 bool IsValidResult(const std::string& result) { return result == "0" || result == "1"; }
 
+// Characters of UTF-8 text: every byte but the continuation bytes starts one.
+std::size_t CharacterCount(std::string_view text) {
+    std::size_t count = 0;
+    for (char c : text)
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++count;
+    return count;
+}
+
 }  // namespace
 
-bool IsAcceptableAnswer(std::string_view answer) {
-    return !IsRefusal(answer) && IsValidResult(AnswerResult(SplitAnswerLines(answer)));
+std::optional<AnswerValues> ReadAnswer(std::string_view answer, AnswerTransport via) {
+    if (IsRefusal(answer)) return std::nullopt;
+    const std::vector<std::string> lines = SplitAnswerLines(answer);
+    if (!IsValidResult(AnswerResult(lines))) return std::nullopt;
+    AnswerValues values;
+    values.version = GetTagValue(lines[0], "version");
+    if (CharacterCount(values.version) > kMaxVersionLength) return std::nullopt;
+    if (via == AnswerTransport::Https) {
+        values.downloadUrl = GetTagValue(lines[1], "url");
+        if (CharacterCount(values.downloadUrl) > kMaxDownloadUrlLength) values.downloadUrl.clear();
+    }
+    return values;
 }
+
+bool IsAcceptableAnswer(std::string_view answer) { return ReadAnswer(answer, AnswerTransport::Https).has_value(); }
 
 bool IsNumericVersion(std::string_view version) {
     std::string digits;
@@ -114,11 +134,12 @@ void AskService(const CheckEnvironment& env, const StoreAccess& store, const std
     if (reply.httpsFailure && reply.body) ClearCheckErrors();  // the fall-back answered
     if (reply.httpFailure) AddCheckError("HTTP Response:\r" + *reply.httpFailure);
     const std::string answer = reply.body.value_or(std::string());
+    const std::optional<AnswerValues> values =
+        ReadAnswer(answer, reply.CameOverPlainHttp() ? AnswerTransport::PlainHttp : AnswerTransport::Https);
 
     if (IsRefusal(answer)) AddCheckError("INVALIDSERVERRESPONSE");
-    const std::vector<std::string> lines = SplitAnswerLines(answer);
-    if (!CheckFailed && !IsValidResult(AnswerResult(lines))) AddCheckError("INVALIDSERVERRESPONSE");
-    if (CheckFailed) return;
+    if (!CheckFailed && !values) AddCheckError("INVALIDSERVERRESPONSE");
+    if (CheckFailed || !values) return;
 
     // Accepted. Each step below guards its own failures, which skip only that step.
     const int newDayCount = NextDayCount(storedDay, dayCount, today);
@@ -128,12 +149,13 @@ void AskService(const CheckEnvironment& env, const StoreAccess& store, const std
     } catch (const std::exception&) {
     }
     try {
-        LatestVersion = GetTagValue(lines[0], "version");
+        LatestVersion = values->version;
         store.write(storevalue::CurrentVersion, LatestVersion);
     } catch (const std::exception&) {
     }
     try {
-        DownloadURL = GetTagValue(lines[1], "url");
+        // Empty for an answer over plain HTTP: its link opens the home page, now and in later runs.
+        DownloadURL = values->downloadUrl;
         store.write(storevalue::CurrentURL, ScrambleText(DownloadURL, kCheckSeed));
     } catch (const std::exception&) {
     }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -56,8 +57,27 @@ bool DayLimitReached(const std::string& storedDay, int dayCount, const std::stri
 // The day count after one more accepted answer.
 int NextDayCount(const std::string& storedDay, int dayCount, const std::string& today);
 
-// True when the answer is used: it does not begin with "ERROR", and its line 4 holds a result of
-// "0" or "1".
+// Bounds of an answer's values, in characters. A longer version refuses the answer; a longer
+// address is dropped (the popup's link then opens the home page).
+inline constexpr std::size_t kMaxVersionLength = 32;
+inline constexpr std::size_t kMaxDownloadUrlLength = 2048;
+
+// How an answer reached the program.
+enum class AnswerTransport { Https, PlainHttp };
+
+// What an accepted answer leaves behind.
+struct AnswerValues {
+    std::string version;      // line 1: announced, and stored as CurrentVersion
+    std::string downloadUrl;  // line 2: the popup's link, and stored as CurrentURL
+};
+
+// Judges an answer. Refused (nullopt): it begins with "ERROR", its line 4 holds no result of "0"
+// or "1", or its version is longer than kMaxVersionLength. Otherwise the values of lines 1 and 2,
+// with the address left empty when it is longer than kMaxDownloadUrlLength or when the answer came
+// over plain HTTP: anyone on the way can write that one, so it is never opened.
+std::optional<AnswerValues> ReadAnswer(std::string_view answer, AnswerTransport via);
+
+// True when the answer is used (ReadAnswer gives values).
 bool IsAcceptableAnswer(std::string_view answer);
 
 // A version whose text without its dots is a decimal number in the signed 32-bit range

@@ -44,6 +44,9 @@ struct ServiceReply {
     std::optional<std::string> body;  // the body of whichever attempt returned
     std::optional<std::string> httpsFailure;  // the failure message of the https attempt, if it failed
     std::optional<std::string> httpFailure;   // the failure message of the http attempt, if made and failed
+
+    // True when the body came from the plain-HTTP attempt, which anyone on the way can answer.
+    bool CameOverPlainHttp() const { return body && httpsFailure; }
 };
 
 // The calling convention of every service request: post to "https://" + host + path; when that

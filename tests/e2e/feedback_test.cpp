@@ -105,6 +105,28 @@ const std::wstring kSuccessText = L"Your feedback is received.\r\rThank you!";
 const std::wstring kFailureText =
     L"Something went wrong. Your feedback could not be delivered.\r\rPlease try again later.";
 
+// Each program started here would also run its update check about a second after start, and that
+// request could reach the service after the feedback and become its last request. With update
+// notifications off in UpdateStore the check sends nothing.
+class QuietUpdateCheck {
+public:
+    QuietUpdateCheck() {
+        const wchar_t zero[] = L"0";
+        RegSetKeyValueW(HKEY_CURRENT_USER, kStoreValues, L"ShowUpdate", REG_SZ, zero, sizeof zero);
+    }
+    ~QuietUpdateCheck() { RegDeleteTreeW(HKEY_CURRENT_USER, kStoreKey); }
+    QuietUpdateCheck(const QuietUpdateCheck&) = delete;
+    QuietUpdateCheck& operator=(const QuietUpdateCheck&) = delete;
+
+private:
+    static constexpr wchar_t kStoreKey[] = L"Software\\QUARVEL\\Drivewake";
+    static constexpr wchar_t kStoreValues[] = L"Software\\QUARVEL\\Drivewake\\Settings";
+};
+
+class FeedbackDialog : public testing::Test {
+    QuietUpdateCheck quiet_;
+};
+
 AppProcess::Options Copy(const wchar_t* subfolder, const char* settingsIni = nullptr) {
     AppProcess::Options options;
     options.buildCopy = subfolder;
@@ -125,7 +147,9 @@ struct SendCase {
 
 void PrintTo(const SendCase& c, std::ostream* out) { *out << c.name; }
 
-class FeedbackSendTest : public testing::TestWithParam<SendCase> {};
+class FeedbackSendTest : public testing::TestWithParam<SendCase> {
+    QuietUpdateCheck quiet_;
+};
 
 TEST_P(FeedbackSendTest, SuccessBoxClosesTheDialogAndTheServiceStoredIt) {
     const SendCase& c = GetParam();
@@ -163,7 +187,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<SendCase>& info) { return std::string(info.param.name); });
 
 // German texts; the like and dislike panels are reached with Tab and pressed with Space.
-TEST(FeedbackDialog, GermanInterfaceSendsTheEnglishMarkerWithTheTranslation) {
+TEST_F(FeedbackDialog, GermanInterfaceSendsTheEnglishMarkerWithTheTranslation) {
     AppProcess app(Copy(L"loopback", "[Settings]\r\nLanguageFile=German.lang.txt\r\n"));
     HWND dialog = OpenFeedback(app, L"Drivewake Feedback");
     ASSERT_TRUE(dialog);
@@ -194,7 +218,7 @@ TEST(FeedbackDialog, GermanInterfaceSendsTheEnglishMarkerWithTheTranslation) {
 
 // ---- checks before sending ----
 
-TEST(FeedbackDialog, BlankMessageSendsNothingAndFocusesTheMessage) {
+TEST_F(FeedbackDialog, BlankMessageSendsNothingAndFocusesTheMessage) {
     AppProcess app(Copy(L"loopback"));
     HWND dialog = OpenFeedback(app);
     ASSERT_TRUE(dialog);
@@ -210,7 +234,7 @@ TEST(FeedbackDialog, BlankMessageSendsNothingAndFocusesTheMessage) {
     EXPECT_EQ(test::LastServiceRequest().method, "") << "something was sent";
 }
 
-TEST(FeedbackDialog, InvalidAddressShowsTheBoxAndSendsNothing) {
+TEST_F(FeedbackDialog, InvalidAddressShowsTheBoxAndSendsNothing) {
     AppProcess app(Copy(L"loopback"));
     HWND dialog = OpenFeedback(app);
     ASSERT_TRUE(dialog);
@@ -228,7 +252,7 @@ TEST(FeedbackDialog, InvalidAddressShowsTheBoxAndSendsNothing) {
 }
 
 // Escape closes the dialog from the message, the address and the Send button, sending nothing.
-TEST(FeedbackDialog, EscapeClosesWithoutSending) {
+TEST_F(FeedbackDialog, EscapeClosesWithoutSending) {
     AppProcess app(Copy(L"loopback"));
     test::ForgetServiceRequests();
     const struct {
@@ -255,7 +279,7 @@ TEST(FeedbackDialog, EscapeClosesWithoutSending) {
 
 // ---- a service that does not answer ----
 
-TEST(FeedbackDialog, ServiceDownShowsTheFailureBoxAndKeepsEverythingTyped) {
+TEST_F(FeedbackDialog, ServiceDownShowsTheFailureBoxAndKeepsEverythingTyped) {
     AppProcess app(Copy(L"loopback-refused"));
     HWND dialog = OpenFeedback(app);
     ASSERT_TRUE(dialog);
@@ -280,7 +304,7 @@ TEST(FeedbackDialog, ServiceDownShowsTheFailureBoxAndKeepsEverythingTyped) {
 // While the service is waited for, the dialog keeps painting and answering and takes no input;
 // afterwards it takes input again. (The app-starting cursor is checked in the Windows tests: another
 // process cannot read this one's cursor here.)
-TEST(FeedbackDialog, StalledServiceLeavesTheWindowPaintingWithInputDisabled) {
+TEST_F(FeedbackDialog, StalledServiceLeavesTheWindowPaintingWithInputDisabled) {
     AppProcess app(Copy(L"loopback-stalled"));
     HWND dialog = OpenFeedback(app);
     ASSERT_TRUE(dialog);

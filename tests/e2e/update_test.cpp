@@ -14,6 +14,7 @@
 #include "app/ids.h"
 #include "driver.h"
 #include "online/newversion.h"
+#include "online/scramble.h"
 #include "support.h"
 
 namespace dw::e2e {
@@ -174,6 +175,20 @@ protected:
             << "no update popup";
         return popup;
     }
+
+    // Clicks the popup's link and gives what reached the browser (one address per line); the popup
+    // closes on the way.
+    static std::string ClickLink(HWND popup, const BrowserRecorder& browser) {
+        HWND link = PopupControl(popup, {newver::Panel1, newver::Panel2, newver::Label2});
+        EXPECT_TRUE(link);
+        if (!link) return {};
+        const POINT at = Centre(link);
+        PostMessageW(link, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+        PostMessageW(link, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+        EXPECT_TRUE(WaitFor([&] { return !browser.Calls().empty(); }, 5000)) << "nothing reached the browser";
+        EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(popup); }, 3000)) << "the popup stays after the click";
+        return browser.Calls();
+    }
 };
 
 TEST_F(UpdateCheck, RequestsOnceAboutASecondAfterStartAndAnnouncesTheAnswer) {
@@ -235,15 +250,37 @@ TEST_F(UpdateCheck, PopupLinkOpensTheAnsweredAddressOrElseTheHomePage) {
         AppProcess app(Copy(L"loopback"));
         HWND popup = ShownPopup(app);
         ASSERT_TRUE(popup);
-        HWND link = PopupControl(popup, {newver::Panel1, newver::Panel2, newver::Label2});
-        ASSERT_TRUE(link);
-        const POINT at = Centre(link);
-        PostMessageW(link, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
-        PostMessageW(link, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
-        EXPECT_TRUE(WaitFor([&] { return !browser.Calls().empty(); }, 5000)) << "nothing reached the browser";
-        EXPECT_EQ(browser.Calls(), c.opened + "\n");
-        EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(popup); }, 3000)) << "the popup stays after the click";
+        EXPECT_EQ(ClickLink(popup, browser), c.opened + "\n");
         EXPECT_EQ(Stored("CurrentVersion"), "5.2");
+    }
+}
+
+// Anyone on the user's network can refuse HTTPS and answer the plain-HTTP fall-back (a cafe's
+// Wi-Fi): such an answer may announce its version, but the link opens the home page, never the
+// address that came with it. The next start that gets an HTTPS answer keeps its address again.
+TEST_F(UpdateCheck, PlainHttpAnswerIsAnnouncedButItsLinkOpensTheHomePage) {
+    const std::string named = "https://elsewhere.example/drivewake-5.2-setup.exe";
+    test::SetServiceAnswer("5.2", named);
+    {
+        BrowserRecorder browser;
+        AppProcess app(Copy(L"loopback-plain"));
+        HWND popup = ShownPopup(app);
+        ASSERT_TRUE(popup);
+        EXPECT_EQ(WindowText(PopupControl(popup, {newver::Panel1, newver::Panel2, newver::Label2})),
+                  L"Click to download Drivewake 5.2");
+        // Wine adds the "/" to the bare home page address.
+        EXPECT_EQ(ClickLink(popup, browser), "http://" + test::ServiceHostOf(test::Port::PlainOnly) + "/\n");
+        EXPECT_EQ(Stored("CurrentVersion"), "5.2");
+        EXPECT_EQ(Stored("CurrentURL"), "");
+    }
+    {
+        BrowserRecorder browser;
+        AppProcess app(Copy(L"loopback"));
+        HWND popup = ShownPopup(app);
+        ASSERT_TRUE(popup);
+        EXPECT_EQ(ClickLink(popup, browser), named + "\n");
+        EXPECT_EQ(Stored("CurrentURL"), ScrambleText(named, kCheckSeed));
+        EXPECT_EQ(Stored("LastUpdateCheckCount"), "2");
     }
 }
 

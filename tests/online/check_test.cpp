@@ -123,7 +123,11 @@ TEST_F(ServiceCheck, ErrorAnswerStoresNothing) {
     EXPECT_FALSE(ShowUpdatePopup);
 }
 
-TEST_F(ServiceCheck, HttpsRefusedThenHttpAnswerCountsAsAGoodAnswer) {
+// The plain-HTTP answer is announced, but its address is not kept: whoever answers plain HTTP on
+// the user's network could name any download. A later HTTPS answer stores its address again.
+TEST_F(ServiceCheck, HttpsRefusedThenHttpAnswerIsAnnouncedWithoutItsAddress) {
+    const std::string url = "https://www.example.com/download/drivewake/";
+    Store("CurrentURL", ScrambleText("https://www.example.com/download/older/", kCheckSeed));
     Run(Port::PlainOnly);
     EXPECT_FALSE(CheckFailed) << CheckErrors;
     const test::Received r = test::LastServiceRequest();
@@ -131,7 +135,16 @@ TEST_F(ServiceCheck, HttpsRefusedThenHttpAnswerCountsAsAGoodAnswer) {
     EXPECT_TRUE(!r.Header("connection") || *r.Header("connection") != "close");  // plain HTTP
     EXPECT_EQ(Stored().at("CurrentVersion"), "5.2");
     EXPECT_EQ(Stored().at("LastUpdateCheckCount"), "1");
+    EXPECT_EQ(Stored().at("CurrentURL"), "");
+    EXPECT_EQ(LatestVersion, "5.2");
+    EXPECT_EQ(DownloadURL, "");
     EXPECT_TRUE(ShowUpdatePopup);
+
+    Run(Port::Both);
+    EXPECT_FALSE(CheckFailed) << CheckErrors;
+    EXPECT_EQ(Stored().at("CurrentURL"), ScrambleText(url, kCheckSeed));
+    EXPECT_EQ(Stored().at("LastUpdateCheckCount"), "2");
+    EXPECT_EQ(DownloadURL, url);
 }
 
 TEST_F(ServiceCheck, UnreachableServiceIsRecordedAndStoresOnlyTheStartCount) {

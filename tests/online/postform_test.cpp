@@ -1,5 +1,6 @@
 // PostForm against the test web service: both transports, what the service receives, answers with
-// an error status, declared character sets, and failures that say what failed.
+// an error status, declared character sets, failures that say what failed, the one deadline of a
+// request and the largest answer.
 #include "online/postform.h"
 
 #include <windows.h>
@@ -112,6 +113,71 @@ TEST(PostForm, FailuresSayWhatFailed) {
         }
         // A stalled server costs about the time-out, not the service's patience.
         EXPECT_LT(GetTickCount64() - began, static_cast<ULONGLONG>(c.timeoutMs) * 3 + 2000);
+    }
+}
+
+// TLS 1.0 and 1.1 are not offered: a server that speaks nothing newer gets no HTTPS request (its
+// plain HTTP on the same port answers).
+TEST(PostForm, HttpsOffersNothingOlderThanTls12) {
+    try {
+        PostForm(Address("https", Port::LegacyTls, "/test/echo"), kFields, 5000);
+        ADD_FAILURE() << "an HTTPS request over TLS 1.0 or 1.1 went through";
+    } catch (const WebRequestError& e) {
+        EXPECT_NE(std::string(e.what()).find("TLS"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(test::ParseReceived(PostForm(Address("http", Port::LegacyTls, "/test/echo"), kFields, 5000)).fields,
+              kFieldsAsSent);
+}
+
+// A server that paces its answer one byte at a time keeps every single wait short; the time-out
+// still ends the whole request. The answers here would take 5 and 10 seconds to arrive.
+TEST(PostForm, TheTimeOutBoundsTheWholeRequestWhateverThePace) {
+    constexpr int kTimeoutMs = 1500;
+    for (const char* scheme : {"https", "http"}) {
+        for (const char* path : {"/test/drip", "/test/drip-body"}) {
+            SCOPED_TRACE(std::string(scheme) + " " + path);
+            const ULONGLONG began = GetTickCount64();
+            try {
+                const std::string body = PostForm(Address(scheme, Port::Both, path), kFields, kTimeoutMs);
+                ADD_FAILURE() << "no failure; the answer of " << body.size() << " bytes arrived whole";
+            } catch (const WebRequestError& e) {
+                EXPECT_NE(std::string(e.what()).find("timed out"), std::string::npos) << e.what();
+            }
+            const ULONGLONG took = GetTickCount64() - began;
+            EXPECT_GE(took, static_cast<ULONGLONG>(kTimeoutMs) - 100);
+            EXPECT_LT(took, static_cast<ULONGLONG>(kTimeoutMs) + 1500);
+        }
+    }
+}
+
+TEST(PostForm, AnswersLargerThan64KiBRaise) {
+    ASSERT_EQ(kMaxAnswerBytes, 65536u);
+    struct Case {
+        const char* path;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"/test/size/65536", true},
+        {"/test/size/65536/undeclared", true},
+        {"/test/size/65537", false},
+        {"/test/size/65537/undeclared", false},
+        {"/test/size/8388608", false},
+        {"/test/size/8388608/undeclared", false},
+    };
+    for (const char* scheme : {"https", "http"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(scheme) + " " + c.path);
+            try {
+                const std::string body = PostForm(Address(scheme, Port::Both, c.path), {}, 5000);
+                EXPECT_TRUE(c.taken) << "an answer of " << body.size() << " bytes was taken";
+                if (c.taken) {
+                    EXPECT_EQ(body, std::string(65536, 's'));
+                }
+            } catch (const WebRequestError& e) {
+                EXPECT_FALSE(c.taken) << e.what();
+                EXPECT_NE(std::string(e.what()).find("larger than 65536 bytes"), std::string::npos) << e.what();
+            }
+        }
     }
 }
 

@@ -19,6 +19,7 @@ enum class Port {
     Refusing = 3,   // every service request gets an "ERROR" answer
     Stalled = 4,    // requests are never answered
     Untrusted = 6,  // TLS with a certificate from a CA that nobody trusts
+    LegacyTls = 8,  // TLS 1.0 and 1.1 only
 };
 
 inline std::string ServiceHostOf(Port port) {

@@ -12,8 +12,15 @@ Ports, counted from the base port B (all on 127.0.0.1):
   B+6  https and http, but TLS with a certificate from a CA that nobody trusts
   B+7  plain http: a second PHP server that serves the whole service folder, data folder included
        (the way an old example served it; the service must refuse to work there)
+  B+8  https and http, but TLS 1.0 and 1.1 only (protocols that clients should no longer offer)
 
 Both PHP servers run with display_errors on: the service must keep warnings out of its answers.
+
+On every port that answers, the front itself serves two paths that pace their answer:
+  /test/drip       the whole answer (status line, head and body) one byte every DRIP_SECONDS
+  /test/drip-body  the head at once, then the body one byte every DRIP_SECONDS
+The answer is a valid one of DRIP_BODY_BYTES bytes of body, so a client that waited for every
+byte would get it after several seconds.
 
 Usage: harness.py --base-port B --state DIR --source ROOT [--lifetime SECONDS]
 Makes a throw-away CA and a server certificate for 127.0.0.1 in DIR (the CA key is deleted once
@@ -30,9 +37,12 @@ import subprocess
 import sys
 import threading
 import time
+import warnings
 
 STALL_SECONDS = 60  # how long a stalled connection is held at most
 IDLE_SECONDS = 30   # a connection that sends nothing for this long is closed
+DRIP_SECONDS = 0.05  # the pace of /test/drip and /test/drip-body
+DRIP_BODY_BYTES = 100
 
 
 def log(text):
@@ -87,11 +97,32 @@ def read_request(conn):
     return head + b"\r\n\r\n" + body
 
 
+def drip(client, request):
+    """Answers /test/drip and /test/drip-body (see the top of this file); True when REQUEST is for
+    one of them. Ends early when the client goes."""
+    target = request.split(b"\r\n", 1)[0].split(b" ")
+    path = target[1] if len(target) > 1 else b""
+    if path not in (b"/test/drip", b"/test/drip-body"):
+        return False
+    body = b"d" * DRIP_BODY_BYTES
+    head = (b"HTTP/1.1 200 OK\r\nContent-Type: text/plain; charset=UTF-8\r\n"
+            b"Content-Length: " + str(len(body)).encode() + b"\r\nConnection: close\r\n\r\n")
+    if path == b"/test/drip-body":
+        client.sendall(head)
+        paced = body
+    else:
+        paced = head + body
+    for i in range(len(paced)):
+        time.sleep(DRIP_SECONDS)
+        client.sendall(paced[i:i + 1])
+    return True
+
+
 def forward(client, php_port):
     """Request in, answer out, one after the other: PHP's server closes every connection after
     its answer, and a TLS connection is never read and written from two threads at once."""
     request = read_request(client)
-    if not request:
+    if not request or drip(client, request):
         return
     with socket.create_connection(("127.0.0.1", php_port), timeout=STALL_SECONDS) as backend:
         backend.sendall(request)
@@ -208,7 +239,7 @@ def main():
     untrusted = make_certificates(state, "untrusted-", "Drivewake untrusted CA")
 
     # Every port is taken before PHP starts, so that a clash shows at once.
-    listeners = {offset: bind(base + offset) for offset in (0, 1, 3, 4, 6)}
+    listeners = {offset: bind(base + offset) for offset in (0, 1, 3, 4, 6, 8)}
     refused = bind(base + 2, listen=False)
     php_port = base + 5
     exposed_port = base + 7
@@ -251,14 +282,24 @@ def main():
 
     policies = {0: {"tls": True, "stall": False}, 1: {"tls": False, "stall": False},
                 3: {"tls": True, "stall": False}, 4: {"tls": True, "stall": True},
-                6: {"tls": True, "stall": False}}
+                6: {"tls": True, "stall": False}, 8: {"tls": True, "stall": False}}
+    # The trusted certificate, offered over the old protocols only (OpenSSL needs its lowest
+    # security level for them).
+    legacy = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    legacy.load_cert_chain(os.path.join(state, "server.pem"), os.path.join(state, "server.key"))
+    legacy.set_ciphers("DEFAULT:@SECLEVEL=0")
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore", DeprecationWarning)
+        legacy.minimum_version = ssl.TLSVersion.TLSv1
+        legacy.maximum_version = ssl.TLSVersion.TLSv1_1
+    contexts = {6: untrusted, 8: legacy}
     for offset, listener in listeners.items():
-        context = untrusted if offset == 6 else trusted
+        context = contexts.get(offset, trusted)
         threading.Thread(target=accept_loop, args=(listener, policies[offset], context, php_port),
                          daemon=True).start()
     with open(os.path.join(state, "ready"), "w") as f:
         f.write(f"{base}\n")
-    log(f"ready on 127.0.0.1:{base}..{base + 7}")
+    log(f"ready on 127.0.0.1:{base}..{base + 8}")
     deadline = time.monotonic() + args.lifetime
     while time.monotonic() < deadline and all(server.poll() is None for server in servers):
         time.sleep(1)

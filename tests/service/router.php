@@ -6,6 +6,8 @@
 //   /test/status/NNN       status NNN with a short body
 //   /test/charset/NAME     a fixed text in charset NAME, declared in Content-Type
 //                          (NAME "none": UTF-8 without a declaration; "bom": UTF-8 with a BOM)
+//   /test/size/N           N bytes of text, declared in Content-Length
+//   /test/size/N/undeclared  the same without Content-Length (the end of the answer closes it)
 //   /test/last             the record of the last service request (404 when there is none)
 //   /test/count            how many service requests arrived since the last /test/forget
 //   /test/answer           POST version=V&url=U: the check answers with these from now on
@@ -64,6 +66,15 @@ if (str_starts_with($path, '/test/')) {
         } else {
             $encoded = iconv('UTF-8', strtoupper($m[1]) . '//TRANSLIT', $text);
             answer(200, $encoded === false ? '' : $encoded, 'text/plain; charset=' . $m[1]);
+        }
+    } elseif (preg_match('#^/test/size/([0-9]{1,9})(/undeclared)?$#', $path, $m)) {
+        $text = str_repeat('s', (int)$m[1]);
+        if (isset($m[2])) {
+            http_response_code(200);
+            header('Content-Type: text/plain; charset=UTF-8');
+            echo $text;
+        } else {
+            answer(200, $text);
         }
     } elseif ($path === '/test/forget') {
         @unlink($state . '/last-request.txt');

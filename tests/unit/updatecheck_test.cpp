@@ -61,6 +61,54 @@ TEST(CheckRules, AnswerJudgement) {
     }
 }
 
+// What an answer leaves behind: the address only when it came over HTTPS and is not too long; a
+// version that is too long refuses the whole answer.
+TEST(CheckRules, AnswerValuesByTransportAndBounds) {
+    const auto answer = [](const std::string& version, const std::string& url) {
+        return "<version>" + version + "</version>\r\n<url>" + url + "</url>\r\n\r\n<result>1</result>\r\n";
+    };
+    const std::string url = "https://www.example.com/dl/";
+    const std::string longestUrl = "https://www.example.com/" + std::string(kMaxDownloadUrlLength - 24, 'a');
+    // Non-ASCII letters count as one character each, not by their UTF-8 bytes.
+    const std::string longestUrlInLetters = "https://www.example.com/" + [] {
+        std::string s;
+        for (std::size_t i = 0; i < kMaxDownloadUrlLength - 24; ++i) s += "\xC3\xA4";
+        return s;
+    }();
+    const std::string longestVersion = "1" + std::string(kMaxVersionLength - 1, '.');
+    constexpr auto https = AnswerTransport::Https, plain = AnswerTransport::PlainHttp;
+    struct Case {
+        const char* what;
+        std::string answer;
+        AnswerTransport via;
+        std::optional<AnswerValues> values;
+    };
+    const Case cases[] = {
+        {"https", answer("5.2", url), https, AnswerValues{"5.2", url}},
+        {"plain http keeps the version, drops the address", answer("5.2", url), plain, AnswerValues{"5.2", ""}},
+        {"plain http, no address", answer("5.2", ""), plain, AnswerValues{"5.2", ""}},
+        {"plain http refusal", "ERROR" + answer("5.2", url), plain, std::nullopt},
+        {"plain http without result", "<version>5.2</version>\n<url>u</url>\n<result>1</result>", plain, std::nullopt},
+        {"address of the longest length", answer("5.2", longestUrl), https, AnswerValues{"5.2", longestUrl}},
+        {"address in letters of the longest length", answer("5.2", longestUrlInLetters), https,
+         AnswerValues{"5.2", longestUrlInLetters}},
+        {"address one character too long", answer("5.2", longestUrl + "a"), https, AnswerValues{"5.2", ""}},
+        {"address of a MiB", answer("5.2", "https://x/" + std::string(1 << 20, 'a')), https, AnswerValues{"5.2", ""}},
+        {"version of the longest length", answer(longestVersion, url), https, AnswerValues{longestVersion, url}},
+        {"version one character too long", answer(longestVersion + ".", url), https, std::nullopt},
+        {"version of a hundred thousand dots", answer("1" + std::string(100000, '.'), url), https, std::nullopt},
+        {"version too long over plain http", answer(longestVersion + ".", url), plain, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::optional<AnswerValues> values = ReadAnswer(c.answer, c.via);
+        ASSERT_EQ(values.has_value(), c.values.has_value());
+        if (!values) continue;
+        EXPECT_EQ(values->version, c.values->version);
+        EXPECT_EQ(values->downloadUrl, c.values->downloadUrl);
+    }
+}
+
 TEST(CheckRules, PopupDecision) {
     struct Case {
         const char* latest;
@@ -281,8 +329,13 @@ TEST_F(UpdateCheck, FiveAcceptedAnswersADay) {
     }
 }
 
-TEST_F(UpdateCheck, HttpsFailingThenHttpAnsweringIsAGoodAnswer) {
+// The fall-back's answer counts, but its address is not kept: anyone between the user and the
+// service can answer plain HTTP. The popup's link then opens the home page. The next HTTPS answer
+// stores its address again.
+TEST_F(UpdateCheck, HttpsFailingThenHttpAnsweringIsAGoodAnswerWithoutItsAddress) {
+    store = {{storevalue::CurrentURL, ScrambleText("https://www.example.com/old/", kCheckSeed)}};
     httpsAnswer.reset();
+    httpAnswer = GoodAnswer("5.2", "https://elsewhere.example/drivewake-setup.exe");
     Run();
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[1].url, "http://svc.example/php/check2.php");
@@ -290,6 +343,38 @@ TEST_F(UpdateCheck, HttpsFailingThenHttpAnsweringIsAGoodAnswer) {
     EXPECT_EQ(calls[1].timeoutMs, 10000);
     EXPECT_FALSE(CheckFailed) << CheckErrors;
     EXPECT_EQ(Stored(storevalue::CurrentVersion), "5.2");
+    EXPECT_EQ(Stored(storevalue::LastUpdateCheckCount), "1");
+    EXPECT_EQ(Stored(storevalue::CurrentURL), "");
+    EXPECT_EQ(LatestVersion, "5.2");
+    EXPECT_EQ(DownloadURL, "");
+    EXPECT_TRUE(ShowUpdatePopup);
+
+    httpsAnswer = GoodAnswer("5.2", "https://www.example.com/dl/");
+    calls.clear();
+    Run();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(Stored(storevalue::CurrentURL), ScrambleText("https://www.example.com/dl/", kCheckSeed));
+    EXPECT_EQ(DownloadURL, "https://www.example.com/dl/");
+    EXPECT_EQ(Stored(storevalue::LastUpdateCheckCount), "2");
+}
+
+// Bounded values: a version that is too long refuses the answer like a malformed one; an address
+// that is too long is kept as empty.
+TEST_F(UpdateCheck, OversizeValuesAreNotStored) {
+    httpsAnswer = GoodAnswer("1" + std::string(100000, '.'));
+    Run();
+    EXPECT_EQ(CheckErrors, "INVALIDSERVERRESPONSE");
+    EXPECT_TRUE(NoAnswerStored());
+    EXPECT_EQ(LatestVersion, "");
+    EXPECT_FALSE(ShowUpdatePopup);
+
+    store.clear();
+    httpsAnswer = GoodAnswer("5.2", "https://www.example.com/" + std::string(1 << 20, 'a'));
+    Run();
+    EXPECT_FALSE(CheckFailed) << CheckErrors;
+    EXPECT_EQ(Stored(storevalue::CurrentVersion), "5.2");
+    EXPECT_EQ(Stored(storevalue::CurrentURL), "");
+    EXPECT_EQ(DownloadURL, "");
     EXPECT_TRUE(ShowUpdatePopup);
 }
 
