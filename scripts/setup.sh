@@ -19,6 +19,8 @@ deps="$root/build/deps"
 #   fonts-wqy-microhei               CJK glyphs for Wine, so the Chinese interface shows real text
 #                                    in screenshots: one 5 MB sans-serif font made for screens
 #                                    (Noto CJK is about 90 MB; WenQuanYi Zen Hei 16 MB)
+#   fonts-dejavu-extra               DejaVu Sans Condensed, Wine's stand-in for Tahoma: its widths,
+#                                    and Hebrew and Arabic glyphs (scripts/winebed.sh)
 #   php-cli php-sqlite3              the web service (service/) that the tests talk to
 #   php-pgsql postgresql             its feedback store in PostgreSQL: the tests run a throw-away
 #                                    cluster (tests/service/testpostgres.sh)
@@ -29,8 +31,8 @@ deps="$root/build/deps"
 #                                    (tests/release/check_manifests.py)
 packages=(cmake ninja-build g++ clang g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
           wine wine64 xvfb x11-utils imagemagick googletest libgtest-dev libgmock-dev
-          libpcre2-dev dpkg-dev fonts-wqy-microhei php-cli php-sqlite3 php-pgsql postgresql python3 openssl
-          nsis python3-yaml)
+          libpcre2-dev dpkg-dev fonts-wqy-microhei fonts-dejavu-extra php-cli php-sqlite3 php-pgsql
+          postgresql python3 openssl nsis python3-yaml)
 
 log() { printf 'setup: %s\n' "$*"; }
 

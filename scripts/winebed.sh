@@ -79,12 +79,18 @@ dw_bed_end_pids() {
 #  - WineDbg ShowCrashDialog 0: no modal crash dialog on the display;
 #  - X11 Driver Managed "N": hiding or destroying a top-level window does not wait ~2 s for a
 #    window manager that is not there;
-#  - font replacement SimSun -> WenQuanYi Micro Hei (fonts-wqy-microhei): Tahoma, the program's
-#    font, links to SimSun for Chinese characters as on Windows, and Wine has no SimSun, so without
-#    this Chinese text shows as empty boxes.
+#  - fonts: Wine has no Tahoma, the program's font. It stands in as DejaVu Sans Condensed
+#    (fonts-dejavu-extra), which has Tahoma's widths and its scripts: Latin, Greek, Cyrillic,
+#    Hebrew and Arabic. Hebrew and Arabic are shaped from the chosen font itself; a linked font
+#    does not serve them, so the stand-in must hold them. Chinese, Japanese and Korean come, as
+#    Tahoma's do on Windows through its font links, from a linked font: WenQuanYi Micro Hei
+#    (fonts-wqy-microhei), linked to the stand-in and its bold face. SimSun, which Windows links
+#    Tahoma to, is WenQuanYi Micro Hei too. Without these, those scripts show as empty boxes.
+#    Wine's rich edit control shapes all of its text like Hebrew, so Chinese, Japanese and
+#    Korean in a rich edit box (the language dialog's translator box) still show as boxes here.
 # The marker holds the version of these settings; a prefix made with an older set gets the
 # settings again (each `reg add` only sets a value).
-dw_bed_settings_version=2
+dw_bed_settings_version=3
 dw_bed_prefix() {
   dw_bed_env "${1:-test}"
   local marker="$WINEPREFIX/.drivewake-bed"
@@ -100,10 +106,15 @@ dw_bed_prefix() {
   else
     dw_bed_log "updating the settings of the Wine prefix $WINEPREFIX"
   fi
+  local links='HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink'
+  local cjk='wqy-microhei.ttc,WenQuanYi Micro Hei'
   wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger /t REG_SZ /d "" /f >>"$log" 2>&1 &&
     wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >>"$log" 2>&1 &&
     wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >>"$log" 2>&1 &&
     wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v SimSun /t REG_SZ /d "WenQuanYi Micro Hei" /f >>"$log" 2>&1 &&
+    wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v Tahoma /t REG_SZ /d "DejaVu Sans Condensed" /f >>"$log" 2>&1 &&
+    wine reg add "$links" /v "DejaVu Sans Condensed" /t REG_MULTI_SZ /d "$cjk" /f >>"$log" 2>&1 &&
+    wine reg add "$links" /v "DejaVu Sans Condensed Bold" /t REG_MULTI_SZ /d "$cjk" /f >>"$log" 2>&1 &&
     # Let the short-lived server write the registry to disk before anything else uses the prefix.
     wineserver -w ||
     { dw_bed_log "could not prepare the prefix (see $log)"; return 1; }

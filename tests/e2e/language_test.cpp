@@ -102,7 +102,7 @@ TEST(LanguageDialogTest, ListsTheLanguagesSortedWithTheActiveOneAndOkWithoutACha
     EXPECT_EQ(WindowText(dialog.ok), German(app, "OK"));
 
     std::vector<std::wstring> expected = ExpectedEntries(app);
-    ASSERT_GE(expected.size(), 11u) << "the shipped languages are missing from the copy";
+    ASSERT_GE(expected.size(), 30u) << "the shipped languages are missing from the copy";
     EXPECT_EQ(dialog.Languages().Items(), expected);
     EXPECT_EQ(dialog.Languages().SelectedText(), L"German");
     std::vector<std::string> german = LanguageFileLines(app, L"German.lang.txt");

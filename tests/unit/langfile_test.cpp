@@ -13,6 +13,7 @@
 #include "base/utf.h"
 #include "i18n/langfile.h"
 #include "i18n/textkeys.h"
+#include "i18n/translationrules.h"
 
 namespace dw {
 namespace {
@@ -323,13 +324,48 @@ TEST(ShippedLanguages, EveryFileTranslatesEveryKeyOnce) {
     }
 }
 
+TEST(ShippedLanguages, EveryFileHasAFlagOfItsOwn) {
+    const auto files = ShippedLanguageFiles();
+    ASSERT_FALSE(files.empty()) << kShippedFolder;
+    for (const auto& file : files) EXPECT_NE(FlagPictureOf(DisplayNameOf(file)), kUnknownFlag) << file;
+}
+
 TEST(ShippedLanguages, CodesNameShippedFilesOfTheirLanguage) {
-    // Primary language (low 10 bits of a LANGID) of each shipped file.
-    const std::map<std::string, unsigned> primary = {
-        {"French.lang.txt", 0x0C},  {"German.lang.txt", 0x07},           {"Spanish.lang.txt", 0x0A},
-        {"Turkish.lang.txt", 0x1F}, {"Italian.lang.txt", 0x10},          {"Dutch.lang.txt", 0x13},
-        {"Polish.lang.txt", 0x15},  {"PortugueseBrazil.lang.txt", 0x16}, {"Russian.lang.txt", 0x19},
-        {"ChineseSimplified.lang.txt", 0x04}};
+    // The LANGIDs that must pick each shipped file; the first one's primary language (low 10 bits)
+    // is the file's, and every other line for the file must have that primary language too.
+    // Chinese and Portuguese share a primary language between two files: their countries decide.
+    const std::map<std::string, std::vector<unsigned>> required = {
+        {"Albanian.lang.txt", {0x041C}},
+        {"Arabic.lang.txt", {0x0401, 0x0801, 0x0C01, 0x1001, 0x1401, 0x1801, 0x1C01, 0x2001, 0x2401, 0x2801,
+                             0x2C01, 0x3001, 0x3401, 0x3801, 0x3C01, 0x4001}},
+        {"Bulgarian.lang.txt", {0x0402}},
+        {"ChineseSimplified.lang.txt", {0x0804, 0x1004}},
+        {"ChineseTraditional.lang.txt", {0x0404, 0x0C04, 0x1404}},
+        {"Czech.lang.txt", {0x0405}},
+        {"Dutch.lang.txt", {0x0413, 0x0813}},
+        {"Finnish.lang.txt", {0x040B}},
+        {"French.lang.txt", {0x040C, 0x080C, 0x0C0C, 0x100C}},
+        {"German.lang.txt", {0x0407, 0x0807, 0x0C07}},
+        {"Greek.lang.txt", {0x0408}},
+        {"Hebrew.lang.txt", {0x040D}},
+        {"Hungarian.lang.txt", {0x040E}},
+        {"Italian.lang.txt", {0x0410, 0x0810}},
+        {"Japanese.lang.txt", {0x0411}},
+        {"Korean.lang.txt", {0x0412}},
+        {"Persian.lang.txt", {0x0429}},
+        {"Polish.lang.txt", {0x0415}},
+        {"PortugueseBrazil.lang.txt", {0x0416}},
+        {"PortuguesePortugal.lang.txt", {0x0816}},
+        {"Romanian.lang.txt", {0x0418, 0x0818}},
+        {"Russian.lang.txt", {0x0419}},
+        {"Slovak.lang.txt", {0x041B}},
+        {"Slovenian.lang.txt", {0x0424}},
+        {"Spanish.lang.txt", {0x040A, 0x080A, 0x0C0A}},
+        {"Swedish.lang.txt", {0x041D, 0x081D}},
+        {"Turkish.lang.txt", {0x041F}},
+        {"Ukrainian.lang.txt", {0x0422}},
+        {"Vietnamese.lang.txt", {0x042A}},
+    };
     const auto files = ShippedLanguageFiles();
     const std::string bytes = ReadBytes(kShippedFolder / std::string(kLanguageCodesFileName));
     ASSERT_FALSE(bytes.empty());
@@ -337,8 +373,7 @@ TEST(ShippedLanguages, CodesNameShippedFilesOfTheirLanguage) {
     ASSERT_GE(codes.size(), 2u);
     EXPECT_TRUE(std::none_of(codes[0].first.begin(), codes[0].first.end(), ::isdigit)) << "header line";
 
-    std::set<unsigned> ids;
-    std::set<std::string> used;
+    std::map<unsigned, std::string> byId;
     for (std::size_t i = 1; i < codes.size(); ++i) {
         const auto& [left, right] = codes[i];
         SCOPED_TRACE(left + "," + right);
@@ -347,13 +382,15 @@ TEST(ShippedLanguages, CodesNameShippedFilesOfTheirLanguage) {
         ASSERT_NE(left[0], '0');
         const unsigned id = std::stoul(left);
         EXPECT_LE(id, 0xFFFFu);
-        EXPECT_TRUE(ids.insert(id).second) << "LANGID listed twice";
+        EXPECT_TRUE(byId.emplace(id, right).second) << "LANGID listed twice";
         EXPECT_TRUE(std::binary_search(files.begin(), files.end(), right)) << "no such file";
-        ASSERT_TRUE(primary.contains(right)) << "add the file's primary language above";
-        EXPECT_EQ(id & 0x3FF, primary.at(right));
-        used.insert(right);
+        ASSERT_TRUE(required.contains(right)) << "add the file's LANGIDs above";
+        EXPECT_EQ(id & 0x3FF, required.at(right).front() & 0x3FF);
     }
-    for (const auto& file : files) EXPECT_TRUE(used.contains(file)) << file << " has no LANGID";
+    for (const auto& file : files) {
+        ASSERT_TRUE(required.contains(file)) << "add the file's LANGIDs above: " << file;
+        for (unsigned id : required.at(file)) EXPECT_EQ(byId[id], file) << "LANGID " << id;
+    }
 }
 
 }  // namespace
