@@ -67,11 +67,6 @@ void PressKey(WORD key, bool shift = false) {
     SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
 }
 
-bool BringToFront(HWND window) {
-    SetForegroundWindow(window);
-    return WaitFor([&] { return GetForegroundWindow() == window; }, kSendTimeoutMs);
-}
-
 // The colour on the screen in the middle of a control's right end (clear of picture and caption).
 COLORREF ScreenColourAt(HWND control) {
     RECT r{};
