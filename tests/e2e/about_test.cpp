@@ -53,9 +53,14 @@ std::string Show(const RECT& r) {
            std::to_string(r.bottom) + ")";
 }
 
-// Posted, as the system posts a double click on a control.
+// Posted as the system posts a quick double click on a control: a click, then the second press as
+// a double-click message, and its release.
 void PostDoubleClick(HWND control) {
-    PostMessageW(control, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(4, 4));
+    const LPARAM at = MAKELPARAM(4, 4);
+    PostMessageW(control, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    PostMessageW(control, WM_LBUTTONUP, 0, at);
+    PostMessageW(control, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+    PostMessageW(control, WM_LBUTTONUP, 0, at);
 }
 
 // A key pressed and released through the system's input, to whatever window has the focus.
