@@ -59,19 +59,25 @@ void ReplaceFileContents(const std::wstring& path, std::string_view bytes) {
             throw Win32Error(error, "Cannot write \"" + Narrow(path) + "\"");
         }
     }
-    // The replace fails while another program has the file open, even for a moment (a virus
-    // scanner, an indexer, a backup, anyone reading it): it is tried again for about a second.
-    constexpr int kReplaceAttempts = 50;
-    constexpr DWORD kReplacePauseMs = 20;
+    try {
+        MoveFileReplacing(temp, path, "Cannot write \"" + Narrow(path) + "\"");
+    } catch (...) {
+        DeleteFileW(temp.c_str());
+        throw;
+    }
+}
+
+void MoveFileReplacing(const std::wstring& from, const std::wstring& to, std::string_view context) {
+    // The move fails while another program has a file open, even for a moment (a virus scanner,
+    // an indexer, a backup, anyone reading it): it is tried again for about a second.
+    constexpr int kMoveAttempts = 50;
+    constexpr DWORD kMovePauseMs = 20;
     for (int attempt = 1;; ++attempt) {
-        if (MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return;
+        if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return;
         DWORD error = GetLastError();
         bool held = error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION;
-        if (!held || attempt == kReplaceAttempts) {
-            DeleteFileW(temp.c_str());
-            throw Win32Error(error, "Cannot write \"" + Narrow(path) + "\"");
-        }
-        Sleep(kReplacePauseMs);
+        if (!held || attempt == kMoveAttempts) throw Win32Error(error, context);
+        Sleep(kMovePauseMs);
     }
 }
 

@@ -23,6 +23,10 @@ std::optional<std::string> ReadWholeFile(const std::wstring& path, std::size_t m
 // holds open is waited for up to about a second. Throws Win32Error.
 void ReplaceFileContents(const std::wstring& path, std::string_view bytes);
 
+// Moves the file `from` to `to`, replacing a file there; write-through. A file that another
+// program holds open is waited for up to about a second. Throws Win32Error with `context`.
+void MoveFileReplacing(const std::wstring& from, const std::wstring& to, std::string_view context);
+
 // Full path of the running executable, and its folder with a trailing separator.
 std::wstring ExePath();
 std::wstring ExeFolder();

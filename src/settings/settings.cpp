@@ -46,11 +46,27 @@ std::wstring ChooseSettingsDir(const std::wstring& exeFolder, const std::string&
 void SettingsFile::Open(const std::wstring& path) {
     path_ = path;
     std::optional<std::string> bytes = ReadWholeFile(path, kMaxIniFileBytes);
-    store_ = bytes ? IniStore::Parse(*bytes) : IniStore();  // damaged text gives an empty store
+    bool damaged = false;
+    store_ = bytes ? IniStore::Parse(*bytes, &damaged) : IniStore();
+    keepAside_ = bytes ? damaged : FileExists(path);
 }
 
 void SettingsFile::Flush() {
     if (stopped_) return;
+    if (keepAside_) {
+        // What the user had is kept as settings.ini.bad, where it can be mended by hand. If it
+        // cannot be moved there, the flush fails and the file stays untouched.
+        DWORD attributes = GetFileAttributesW(path_.c_str());
+        DWORD error = attributes == INVALID_FILE_ATTRIBUTES ? GetLastError() : ERROR_SUCCESS;
+        if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) {
+            if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+                throw Win32Error(ERROR_ACCESS_DENIED, "Cannot write \"" + Narrow(path_) + "\"");
+            MoveFileReplacing(path_, path_ + L".bad",
+                              "\"" + Narrow(path_) + "\" could not be loaded and could not be kept as \"" +
+                                  Narrow(path_) + ".bad\"");
+        }
+        keepAside_ = false;  // moved, or gone by itself meanwhile
+    }
     ReplaceFileContents(path_, store_.Serialize());
 }
 

@@ -13,7 +13,9 @@ namespace dw {
 class SettingsFile {
 public:
     // Opens the store on `path`. A missing file gives an empty store; a file that cannot be loaded
-    // gives an empty store too, silently, and is replaced by the first flush.
+    // (damaged text, or it cannot be read) gives an empty store too, silently. Nothing is written
+    // here: such a file stays as it is until the first flush, which first moves it aside to
+    // `path` + ".bad" (replacing an older one) and then writes the new file.
     void Open(const std::wstring& path);
 
     std::string ReadString(std::string_view section, std::string_view key, std::string_view def) const {
@@ -33,7 +35,8 @@ public:
     // Writes the whole store to the file. The new text goes to a temporary file in the same folder
     // first, which then replaces the old file in one step, so a crash never leaves a damaged file.
     // Throws Win32Error on failure; the store keeps its contents either way. A settings file marked
-    // read-only is left alone (access denied).
+    // read-only is left alone (access denied), and so is a file that could not be loaded while it
+    // cannot be moved aside: it is never written over.
     void Flush();
 
     // After this, Flush writes nothing (the file was deleted for a restart with defaults).
@@ -48,6 +51,7 @@ private:
     IniStore store_;
     std::wstring path_;
     bool stopped_ = false;
+    bool keepAside_ = false;  // the file at path_ could not be loaded and is not moved aside yet
 };
 
 // The settings folder (with trailing separator), chosen once at start-up.

@@ -254,7 +254,12 @@ LRESULT Control::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
         ServeMouse(hwnd_, msg, lp);  // the control's own handling follows
         break;
     case WM_LBUTTONDBLCLK:
-        if (ServeMouse(hwnd_, msg, lp)) return 0;
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDBLCLK:
+        // A press (and a double-click); the control's own handling follows unless the
+        // double-click was taken.
+        ServeMouse(hwnd_, msg, lp);
+        if (msg == WM_LBUTTONDBLCLK && OnDblClick) return 0;
         break;
     case WM_GETDLGCODE:
         // A control with a key handler sees Escape before the dialog turns it into Cancel.
@@ -382,13 +387,25 @@ LRESULT LinkLabel::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
             return 0;
         }
         break;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+        // The link keeps the mouse until the release, wherever that happens.
+        pressed_ = true;
+        SetCapture(hwnd_);
+        break;
     case WM_LBUTTONUP: {
         POINT pt{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
         RECT rc = ClientRect();
+        const bool click = pressed_ && PtInRect(&rc, pt);
+        pressed_ = false;
+        if (GetCapture() == hwnd_) ReleaseCapture();
         LRESULT r = SelfPainted::WindowProc(msg, wp, lp);
-        if (PtInRect(&rc, pt) && OnClick) OnClick();
+        if (click && OnClick) OnClick();
         return r;
     }
+    case WM_CAPTURECHANGED:
+        pressed_ = false;  // the press was taken away (a menu, a dialog, another window)
+        break;
     default:
         break;
     }
@@ -456,6 +473,7 @@ void Panel::Paint(HDC dc) {
 LRESULT Panel::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
     case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
         if (focusable_) ::SetFocus(hwnd_);
         break;
     case WM_GETDLGCODE:

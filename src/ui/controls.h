@@ -143,6 +143,8 @@ public:
 
 // A text that looks and acts as a link: coloured and underlined, hand cursor, reachable with Tab,
 // opened with a click, Enter or Space, and a tooltip (its hint). Drawn by the control itself.
+// A click is a press and a release of the left button over the link (a press that began
+// elsewhere opens nothing); the second press of a double-click is a press too.
 class LinkLabel : public SelfPainted {
 public:
     LinkLabel(Form& owner, int id, Control* parent = nullptr);
@@ -164,6 +166,7 @@ private:
     UINT format_ = DT_LEFT;
     std::wstring hint_;
     HWND tooltip_ = nullptr;
+    bool pressed_ = false;  // the left button went down over the link and has not come up
 };
 
 // A rectangle that holds other controls (pass it as their parent), with a colour, an optional

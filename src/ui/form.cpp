@@ -33,6 +33,21 @@ bool MouseEvents::ServeMouse(HWND hwnd, UINT msg, LPARAM lp) {
         if (OnMouseMove || OnMouseUp) SetCapture(hwnd);
         OnMouseDown(MouseButtonOf(msg), at);
         return true;
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDBLCLK: {
+        // The second press of a quick double-click comes as a double-click message: it is a press
+        // all the same, and with the left button a double-click too.
+        const UINT press = msg == WM_LBUTTONDBLCLK   ? WM_LBUTTONDOWN
+                           : msg == WM_RBUTTONDBLCLK ? WM_RBUTTONDOWN
+                                                     : WM_MBUTTONDOWN;
+        bool served = ServeMouse(hwnd, press, lp);
+        if (msg == WM_LBUTTONDBLCLK && OnDblClick) {
+            OnDblClick();
+            served = true;
+        }
+        return served;
+    }
     case WM_LBUTTONUP:
     case WM_RBUTTONUP:
     case WM_MBUTTONUP:
@@ -43,10 +58,6 @@ bool MouseEvents::ServeMouse(HWND hwnd, UINT msg, LPARAM lp) {
     case WM_MOUSEMOVE:
         if (!OnMouseMove) return false;
         OnMouseMove(at);
-        return true;
-    case WM_LBUTTONDBLCLK:
-        if (!OnDblClick) return false;
-        OnDblClick();
         return true;
     default:
         return false;
@@ -227,6 +238,8 @@ LRESULT Form::Dispatch(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_MBUTTONUP:
     case WM_MOUSEMOVE:
     case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDBLCLK:
         if (ServeMouse(hwnd_, msg, lp)) return 0;
         break;
     case WM_ACTIVATE:

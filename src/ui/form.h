@@ -35,7 +35,9 @@ struct MouseEvents {
     std::function<void(MouseButton, POINT)> OnMouseDown;
     std::function<void(MouseButton, POINT)> OnMouseUp;
     std::function<void(POINT)> OnMouseMove;
-    std::function<void()> OnDblClick;  // of the left button
+    // Of the left button. The second press of a double-click is a press as well: OnMouseDown
+    // sees it first.
+    std::function<void()> OnDblClick;
 
     // Runs the handler of a mouse message of `hwnd`; true when one ran.
     bool ServeMouse(HWND hwnd, UINT msg, LPARAM lp);

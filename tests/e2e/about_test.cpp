@@ -28,11 +28,6 @@ HWND OpenAboutBox(AppProcess& app) {
     return FindTopWindow(app.Pid(), about::kClass, L"", kBoxTimeoutMs);
 }
 
-// Makes `window` the active window that mouse and keyboard input go to.
-bool BringToFront(HWND window) {
-    return WaitFor([&] { return SetForegroundWindow(window) && GetForegroundWindow() == window; }, kBoxTimeoutMs);
-}
-
 HWND Part(HWND box, int id) {
     HWND control = FindControl(box, id);
     if (!control) throw std::runtime_error("the about box has no control " + std::to_string(id));
@@ -58,9 +53,14 @@ std::string Show(const RECT& r) {
            std::to_string(r.bottom) + ")";
 }
 
-// Posted, as the system posts a double click on a control.
+// Posted as the system posts a quick double click on a control: a click, then the second press as
+// a double-click message, and its release.
 void PostDoubleClick(HWND control) {
-    PostMessageW(control, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(4, 4));
+    const LPARAM at = MAKELPARAM(4, 4);
+    PostMessageW(control, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    PostMessageW(control, WM_LBUTTONUP, 0, at);
+    PostMessageW(control, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+    PostMessageW(control, WM_LBUTTONUP, 0, at);
 }
 
 // A key pressed and released through the system's input, to whatever window has the focus.
@@ -70,39 +70,6 @@ void PressKey(WORD key) {
     input[0].ki.wVk = input[1].ki.wVk = key;
     input[1].ki.dwFlags = KEYEVENTF_KEYUP;
     SendInput(2, input, sizeof(INPUT));
-}
-
-// Puts the mouse pointer at `at` and waits until the system reports it there for a while: under
-// Wine the X server's pointer follows a moment later, and until it has, the position can still
-// change back.
-bool MoveCursor(POINT at) {
-    int still = 0;
-    return SetCursorPos(at.x, at.y) && WaitFor(
-                                           [&] {
-                                               POINT now{};
-                                               GetCursorPos(&now);
-                                               still = now.x == at.x && now.y == at.y ? still + 1 : 0;
-                                               return still >= 3;
-                                           },
-                                           kBoxTimeoutMs);
-}
-
-// Mouse buttons (MOUSEEVENTF_*) through the system's input, where the pointer is.
-void MouseInput(DWORD flags) {
-    INPUT input{};
-    input.type = INPUT_MOUSE;
-    input.mi.dwFlags = flags;
-    SendInput(1, &input, sizeof input);
-}
-
-// A left click through the system's input in the middle of a control.
-bool ClickWithMouse(HWND control) {
-    RECT r{};
-    GetWindowRect(control, &r);
-    if (!MoveCursor(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2})) return false;
-    MouseInput(MOUSEEVENTF_LEFTDOWN);
-    MouseInput(MOUSEEVENTF_LEFTUP);
-    return true;
 }
 
 // Whether process `pid` shows a popup menu (a visible window of the menu class).
@@ -447,12 +414,12 @@ TEST_P(AboutDragTest, DraggingTheContentMovesTheBoxExceptWithTheRightButton) {
     // Each step waits until the program has seen the move: the box follows it, or, with the right
     // button, stays where it is for a while.
     ASSERT_TRUE(MoveCursor(start));
-    MouseInput(GetParam().down);
+    MouseInput({GetParam().down});
     RECT after{};
     for (int step = 1; step <= 4; ++step) {
         const POINT offset{by.x * step / 4, by.y * step / 4};
         ASSERT_TRUE(MoveCursor(POINT{start.x + offset.x, start.y + offset.y}));
-        MouseInput(MOUSEEVENTF_MOVE);  // a move of no distance: the pointer is already there
+        MouseInput({MOUSEEVENTF_MOVE});  // a move of no distance: the pointer is already there
         const RECT expected = GetParam().moves ? RECT{before.left + offset.x, before.top + offset.y,
                                                       before.right + offset.x, before.bottom + offset.y}
                                                : before;
@@ -465,7 +432,7 @@ TEST_P(AboutDragTest, DraggingTheContentMovesTheBoxExceptWithTheRightButton) {
         else
             EXPECT_FALSE(WaitFor([&] { return !there(); }, 300)) << "step " << step << ": box moved to " << Show(after);
     }
-    MouseInput(GetParam().up);
+    MouseInput({GetParam().up});
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -768,7 +768,7 @@ bool MenuClosed(HWND main) { return !OpenMenuWindow(WindowPid(main)) && !InMenuM
 
 // Key strokes go to the foreground window. The pointer goes to a corner first: a menu that opens
 // under the pointer selects what lies under it.
-void BringToFront(HWND main) {
+void FrontForMenuKeys(HWND main) {
     SetCursorPos(0, 0);
     if (!WaitFor([&] { return SetForegroundWindow(main) && GetForegroundWindow() == main; }, kSendTimeoutMs))
         throw std::runtime_error("the main window does not come to the front");
@@ -787,6 +787,88 @@ void ChooseInOpenMenu(HWND main, int steps) {
 
 }  // namespace
 
+// ---- the mouse ----
+
+bool BringToFront(HWND window, DWORD timeoutMs) {
+    return WaitFor([&] { return SetForegroundWindow(window) && GetForegroundWindow() == window; }, timeoutMs);
+}
+
+bool MoveCursor(POINT at, DWORD timeoutMs) {
+    int still = 0;
+    return SetCursorPos(at.x, at.y) && WaitFor(
+                                           [&] {
+                                               POINT now{};
+                                               GetCursorPos(&now);
+                                               still = now.x == at.x && now.y == at.y ? still + 1 : 0;
+                                               return still >= 3;
+                                           },
+                                           timeoutMs);
+}
+
+void MouseInput(std::initializer_list<DWORD> events) {
+    std::vector<INPUT> inputs;
+    for (DWORD flags : events) {
+        INPUT input{};
+        input.type = INPUT_MOUSE;
+        input.mi.dwFlags = flags;
+        inputs.push_back(input);
+    }
+    if (SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)) != inputs.size()) Fail("SendInput");
+}
+
+POINT CentreOf(HWND window) {
+    RECT r{};
+    GetWindowRect(window, &r);
+    return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+bool ClickWithMouse(HWND window, int count) {
+    if (!MoveCursor(CentreOf(window))) return false;
+    std::vector<INPUT> inputs;
+    for (int i = 0; i < 2 * count; ++i) {
+        INPUT input{};
+        input.type = INPUT_MOUSE;
+        input.mi.dwFlags = i % 2 == 0 ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
+        inputs.push_back(input);
+    }
+    if (SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)) != inputs.size()) Fail("SendInput");
+    return true;
+}
+
+// ---- the browser ----
+
+namespace {
+constexpr wchar_t kWineBrowserKey[] = L"Software\\Wine\\WineBrowser";
+}  // namespace
+
+BrowserRecorder::BrowserRecorder() {
+    const std::string folder = std::string(DW_TEST_EXE_DIR) + "/e2e-browser/";
+    log_ = winebed::DosPathOf(folder + "browser-calls.txt");
+    DeleteFileW(log_.c_str());
+    HKEY key = nullptr;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, kWineBrowserKey, 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, &key,
+                        nullptr) != ERROR_SUCCESS)
+        Fail("RegCreateKeyEx WineBrowser");
+    wchar_t old[1024] = {};
+    DWORD size = sizeof old;
+    if (RegGetValueW(key, nullptr, L"Browsers", RRF_RT_REG_SZ, nullptr, old, &size) == ERROR_SUCCESS) old_ = old;
+    const std::wstring script = support::Widen(folder + "recordbrowser.sh");
+    RegSetValueExW(key, L"Browsers", 0, REG_SZ, reinterpret_cast<const BYTE*>(script.c_str()),
+                   static_cast<DWORD>((script.size() + 1) * sizeof(wchar_t)));
+    RegCloseKey(key);
+}
+
+BrowserRecorder::~BrowserRecorder() {
+    if (old_)
+        RegSetKeyValueW(HKEY_CURRENT_USER, kWineBrowserKey, L"Browsers", REG_SZ, old_->c_str(),
+                        static_cast<DWORD>((old_->size() + 1) * sizeof(wchar_t)));
+    else
+        RegDeleteKeyValueW(HKEY_CURRENT_USER, kWineBrowserKey, L"Browsers");
+    DeleteFileW(log_.c_str());
+}
+
+std::string BrowserRecorder::Calls() const { return ReadFileBytes(log_).value_or(""); }
+
 void AppProcess::Settle() const {
     // The drive list's hot item means nothing to the program (it does not track the pointer): a
     // value no row has is posted and read back, and the old one is put back.
@@ -802,7 +884,7 @@ void AppProcess::Settle() const {
 
 void AppProcess::ChooseMenuItem(MenuPlace place) const {
     if (!main_) throw std::runtime_error("no main window");
-    BringToFront(main_);
+    FrontForMenuKeys(main_);
     PressKey(VK_F10);  // the menu bar, its first menu highlighted
     if (!WaitFor([&] { return InMenuMode(main_); }, kSendTimeoutMs))
         throw std::runtime_error("F10 did not open the menu bar");
@@ -816,7 +898,7 @@ void AppProcess::ChooseMenuItem(MenuPlace place) const {
 
 void AppProcess::ChooseListMenuItem(int row, int item) const {
     if (!main_) throw std::runtime_error("no main window");
-    BringToFront(main_);
+    FrontForMenuKeys(main_);
     DriveList().RightClickRow(row);
     if (!WaitFor([&] { return OpenMenuWindow(Pid()) != nullptr; }, kSendTimeoutMs))
         throw std::runtime_error("the right click opened no context menu");

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -124,6 +125,43 @@ void PostKey(HWND control, UINT virtualKey);
 // modal box only returns when the box is closed: use PostClick then.
 bool ClickButton(HWND button, DWORD timeoutMs = kSendTimeoutMs);
 void PostClick(HWND button);
+
+// ---- the mouse, moved and pressed through the system's input as a user does ----
+
+// Makes `window` the foreground window, which mouse and keyboard input go to; false when it did
+// not become that within `timeoutMs`.
+bool BringToFront(HWND window, DWORD timeoutMs = 10000);
+
+// Puts the pointer at `at` (screen coordinates) and waits until the system reports it there for a
+// while: under Wine the X server's pointer follows a moment later, and until it has, the position
+// can still change back. False when it did not settle within `timeoutMs`.
+bool MoveCursor(POINT at, DWORD timeoutMs = 10000);
+// Mouse events (MOUSEEVENTF_LEFTDOWN, ...UP, MOUSEEVENTF_MOVE ...) where the pointer is, handed to
+// the system in one go, so that they follow each other as quickly as input can.
+void MouseInput(std::initializer_list<DWORD> events);
+// The middle of a window, in screen coordinates.
+POINT CentreOf(HWND window);
+// `count` left clicks in the middle of a window, in one go: 2 is a quick double-click. False when
+// the pointer did not get there.
+bool ClickWithMouse(HWND window, int count = 1);
+
+// What the program hands to the web browser. Wine's browser launcher runs the programs named in
+// HKCU\Software\Wine\WineBrowser "Browsers"; while this lives, that is a script of the build that
+// records each address it is given (the old setting comes back afterwards).
+class BrowserRecorder {
+public:
+    BrowserRecorder();
+    ~BrowserRecorder();
+    BrowserRecorder(const BrowserRecorder&) = delete;
+    BrowserRecorder& operator=(const BrowserRecorder&) = delete;
+
+    // The addresses handed to the browser so far, one per line.
+    std::string Calls() const;
+
+private:
+    std::wstring log_;
+    std::optional<std::wstring> old_;
+};
 
 // A top-level dialog-class window ("#32770") of process `pid` whose caption is `caption` (any
 // caption when empty), waited for up to `timeoutMs`; nullptr when none appeared.

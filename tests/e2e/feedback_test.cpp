@@ -67,11 +67,6 @@ void PressKey(WORD key, bool shift = false) {
     SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
 }
 
-bool BringToFront(HWND window) {
-    SetForegroundWindow(window);
-    return WaitFor([&] { return GetForegroundWindow() == window; }, kSendTimeoutMs);
-}
-
 // The colour on the screen in the middle of a control's right end (clear of picture and caption).
 COLORREF ScreenColourAt(HWND control) {
     RECT r{};
@@ -185,6 +180,46 @@ INSTANTIATE_TEST_SUITE_P(
                     // The https attempt fails at once on this port; plain http answers.
                     SendCase{"HttpsDownHttpUp", L"loopback-plain", fid::Image1, L"", "I like it!\r", ""}),
     [](const testing::TestParamInfo<SendCase>& info) { return std::string(info.param.name); });
+
+// ---- clicks on the choice ----
+
+// Real mouse clicks, a quick double-click among them: every press counts, the second one of a
+// double-click too. What reaches the service shows the choice that Send found once every press was
+// handled: the click on Send comes through the same input queue, behind them.
+struct ChoiceClicksCase {
+    const char* name;
+    std::vector<std::pair<int, int>> clicks;  // control, number of clicks in one go
+    std::string marker;
+};
+
+void PrintTo(const ChoiceClicksCase& c, std::ostream* out) { *out << c.name; }
+
+class FeedbackChoiceClicksTest : public testing::TestWithParam<ChoiceClicksCase> {};
+
+TEST_P(FeedbackChoiceClicksTest, EveryPressOfADoubleClickTogglesTheChoice) {
+    const ChoiceClicksCase& c = GetParam();
+    AppProcess app(Copy(L"loopback"));
+    HWND dialog = OpenFeedback(app);
+    ASSERT_TRUE(dialog);
+    const std::string message = Unique("Clicked");
+    ASSERT_TRUE(SetText(FindControl(dialog, fid::Memo1), support::Widen(message)));
+    ASSERT_TRUE(BringToFront(dialog));
+    for (const auto& [control, count] : c.clicks) ASSERT_TRUE(ClickWithMouse(FindControl(dialog, control), count));
+    ASSERT_TRUE(ClickWithMouse(FindControl(dialog, fid::BitBtn1)));
+
+    EXPECT_EQ(AnswerBox(app.Pid(), L"Success", kAnswerTimeoutMs), kSuccessText);
+    // What the service stored (the update check may have asked it something since).
+    const test::Received stored = StoredFeedback();
+    ASSERT_GE(stored.fields.size(), 3u);
+    EXPECT_EQ(stored.fields[2], "feedback=" + c.marker + message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Feedback, FeedbackChoiceClicksTest,
+    testing::Values(ChoiceClicksCase{"DoubleClickOnTheLikePicture", {{fid::Image1, 2}}, ""},
+                    ChoiceClicksCase{"DoubleClickOnTheLikePanel", {{fid::Panel4, 2}}, ""},
+                    ChoiceClicksCase{"DislikeThenDoubleClickOnIt", {{fid::Image2, 1}, {fid::Panel5, 2}}, "I dislike it!\r"}),
+    [](const testing::TestParamInfo<ChoiceClicksCase>& info) { return std::string(info.param.name); });
 
 // German texts; the like and dislike panels are reached with Tab and pressed with Space.
 TEST_F(FeedbackDialog, GermanInterfaceSendsTheEnglishMarkerWithTheTranslation) {

@@ -6,6 +6,8 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -89,6 +91,57 @@ std::vector<std::pair<std::string, bool>> Traces() {
         {"uninstall entry", KeyExists(kUninstallKey)},
     };
 }
+
+// Everything in a folder, at any depth: relative path -> bytes ("<folder>" for a folder).
+std::map<std::wstring, std::string> FolderContent(const std::wstring& folder) {
+    std::map<std::wstring, std::string> content;
+    std::function<void(const std::wstring&)> walk = [&](const std::wstring& relative) {
+        WIN32_FIND_DATAW found;
+        HANDLE find = FindFirstFileW((folder + relative + L"*").c_str(), &found);
+        if (find == INVALID_HANDLE_VALUE) return;
+        do {
+            const std::wstring name = found.cFileName;
+            if (name == L"." || name == L"..") continue;
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+                content[relative + name] = "<folder>";
+                walk(relative + name + L"\\");
+            } else {
+                content[relative + name] = ReadFileBytes(folder + relative + name).value_or("<unreadable>");
+            }
+        } while (FindNextFileW(find, &found));
+        FindClose(find);
+    };
+    walk(L"");
+    return content;
+}
+
+// A folder of the temporary folder with someone else's files, some with the names the program
+// ships or writes; removed at the end.
+class ForeignFolder {
+public:
+    ForeignFolder() {
+        wchar_t temp[MAX_PATH + 1] = {};
+        GetTempPathW(MAX_PATH + 1, temp);
+        folder_ = support::CreateUniqueFolder(temp, L"dw someone else ");
+        for (const auto& [name, bytes] : std::vector<std::pair<std::wstring, std::string>>{
+                 {L"license.txt", "Someone else's licence\r\n"},
+                 {L"settings.ini", "[Their]\r\nSetting=1\r\n"},
+                 {L"notes.txt", "mine"}})
+            if (!WriteFileBytes(folder_ + name, bytes)) support::Fail("write " + support::Narrow(name));
+        before_ = FolderContent(folder_);
+    }
+    ~ForeignFolder() { support::RemoveTree(folder_); }
+    ForeignFolder(const ForeignFolder&) = delete;
+    ForeignFolder& operator=(const ForeignFolder&) = delete;
+
+    const std::wstring& Path() const { return folder_; }  // with a trailing backslash
+    std::wstring WithoutSeparator() const { return folder_.substr(0, folder_.size() - 1); }
+    bool Untouched() const { return FolderContent(folder_) == before_; }
+
+private:
+    std::wstring folder_;
+    std::map<std::wstring, std::string> before_;
+};
 
 std::string Present(const std::vector<std::pair<std::string, bool>>& traces) {
     std::string list;
@@ -193,6 +246,86 @@ TEST_F(InstallerTest, UninstallKeepsWhatIsNotTheProgramsOwn) {
     EXPECT_FALSE(support::FileExists(InstallDir() + L"dvwake.exe"));
     EXPECT_FALSE(support::FileExists(InstallDir() + L"Languages\\LanguageCodes.csv"));
     EXPECT_EQ(RegString((std::wstring(kCompanyKey) + L"\\OtherProgram").c_str(), L"Kept"), std::wstring(L"1"));
+}
+
+// ---- folders that are not the program's ----
+
+TEST_F(InstallerTest, SilentInstallIntoAFolderOfSomeoneElsesFilesRefusesAndWritesNothing) {
+    ForeignFolder theirs;
+    // /D= is the last argument, unquoted even with blanks.
+    EXPECT_EQ(RunToEnd(SetupExe(), L"/S /D=" + theirs.WithoutSeparator()), 2u) << "the installer did not refuse";
+    EXPECT_TRUE(theirs.Untouched()) << "files of the folder changed";
+    EXPECT_EQ(Present(Traces()), "") << "written although refused";
+}
+
+TEST_F(InstallerTest, SilentInstallIntoAnEmptyFolderInstalls) {
+    wchar_t temp[MAX_PATH + 1] = {};
+    GetTempPathW(MAX_PATH + 1, temp);
+    const std::wstring empty = support::CreateUniqueFolder(temp, L"dw empty ");
+    EXPECT_EQ(RunToEnd(SetupExe(), L"/S /D=" + empty.substr(0, empty.size() - 1)), 0u);
+    EXPECT_TRUE(support::FileExists(empty + L"dvwake.exe"));
+    EXPECT_EQ(RegString(kUninstallKey, L"InstallLocation"), empty.substr(0, empty.size() - 1));
+    support::RemoveTree(empty);
+}
+
+// Installing again over an earlier install updates it in place: found by the uninstall entry
+// (no /D), or named with /D; its settings.ini and start.bat stay as they are.
+TEST_F(InstallerTest, InstallingAgainOverAnEarlierInstallKeepsItsSettings) {
+    ASSERT_NO_FATAL_FAILURE(Install());
+    const std::string settings = "\xEF\xBB\xBF[Settings]\r\nInterval=45\r\nDrive=D\r\n\r\n";
+    ASSERT_TRUE(WriteFileBytes(InstallDir() + L"settings.ini", settings));
+    ASSERT_TRUE(WriteFileBytes(InstallDir() + L"start.bat", "@ECHO OFF\r\n"));
+    ASSERT_TRUE(DeleteFileW((InstallDir() + L"license.txt").c_str()));
+
+    for (const std::wstring& arguments : {std::wstring(L"/S"), L"/S /D=" + InstallDir().substr(0, InstallDir().size() - 1)}) {
+        SCOPED_TRACE(support::Narrow(arguments));
+        EXPECT_EQ(RunToEnd(SetupExe(), arguments), 0u);
+        EXPECT_EQ(ReadFileBytes(InstallDir() + L"settings.ini"), settings);
+        EXPECT_EQ(ReadFileBytes(InstallDir() + L"start.bat"), "@ECHO OFF\r\n");
+        EXPECT_TRUE(support::FileExists(InstallDir() + L"license.txt")) << "the shipped files were not put back";
+    }
+}
+
+// The folder page refuses such a folder with a message and stays, so that another one can be
+// chosen there.
+TEST_F(InstallerTest, FolderPageRefusesAFolderOfSomeoneElsesFilesAndTakesAnotherOne) {
+    ForeignFolder theirs;
+    wchar_t temp[MAX_PATH + 1] = {};
+    GetTempPathW(MAX_PATH + 1, temp);
+    const std::wstring other = std::wstring(temp) + support::UniqueName(L"dw new ");
+
+    Process setup(SetupExe(), L"/D=" + theirs.WithoutSeparator(), L"");
+    HWND window = FindTopWindow(setup.Pid(), L"#32770", L"", kWindowTimeoutMs);
+    ASSERT_NE(window, nullptr) << "the installer showed no window";
+    auto next = [&] { return GetDlgItem(window, IDOK); };  // I Agree, Install, Finish
+    constexpr int kFolderEdit = 1019;                       // the folder page's text box
+    ASSERT_TRUE(next());
+    PostClick(next());  // the licence
+    HWND edit = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (edit = FindControl(window, kFolderEdit)) && IsWindowVisible(edit); }, kWindowTimeoutMs))
+        << "no folder page";
+    EXPECT_EQ(WindowText(edit), theirs.WithoutSeparator());
+
+    PostClick(next());
+    HWND box = FindOwnedDialog(window, kWindowTimeoutMs);
+    ASSERT_NE(box, nullptr) << "no message";
+    const std::wstring text = MessageBoxText(box);
+    EXPECT_NE(text.find(theirs.WithoutSeparator()), std::wstring::npos) << support::Narrow(text);
+    EXPECT_NE(text.find(L"Please choose another folder."), std::wstring::npos) << support::Narrow(text);
+    ASSERT_TRUE(PressButton(box, IDOK));
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(box); }, kSendTimeoutMs));
+    EXPECT_TRUE(IsWindowVisible(edit)) << "the folder page was left";
+    EXPECT_TRUE(theirs.Untouched()) << "files of the folder changed";
+    EXPECT_FALSE(KeyExists(kUninstallKey));
+
+    ASSERT_TRUE(SetText(edit, other));
+    PostClick(next());
+    EXPECT_TRUE(WaitFor([&] { return RegString(kUninstallKey, L"InstallLocation") == other; }, kInstallerTimeoutMs))
+        << "nothing was installed into the other folder";
+    EXPECT_TRUE(support::FileExists(other + L"\\dvwake.exe"));
+    EXPECT_TRUE(theirs.Untouched()) << "files of the folder changed";
+    setup.Terminate();
+    support::RemoveTree(other);
 }
 
 }  // namespace

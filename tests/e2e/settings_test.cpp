@@ -171,6 +171,66 @@ TEST(StoredTicksTest, ClickWhileATickedDriveIsAwayStoresOnlyThePresentTicks) {
     EXPECT_TRUE(SettingsAre(app, stored)) << Shown(Settings(app));
 }
 
+// ---- a settings file that cannot be loaded ----
+
+// A path typed in an ANSI editor: one byte that is not UTF-8 makes the whole file unloadable.
+const std::string kAnsiSettings =
+    "[Settings]\r\nInterval=45\r\nShowErrors=ON\r\n\r\n[FileLocations]\r\nD=D:\\Sicherung\\M\xFCller.txt\r\n\r\n";
+
+TEST(UnloadableSettingsTest, FirstStoredClickKeepsTheOldFileAsBadAndWritesTheNewStore) {
+    WineDrive drive(L'D', "backup");
+    AppProcess::Options options;
+    options.settingsIni = kAnsiSettings;
+    options.files = {{L"settings.ini.bad", "an older damaged file"}};
+    AppProcess app(options);
+    ListView list = app.DriveList();
+    int d = WaitForRow(list, L'D');
+    ASSERT_GE(d, 0);
+    // Started with the defaults, and nothing written while nothing changed.
+    EXPECT_EQ(WindowText(app.Control(ids::SpinEdit1Edit)), L"30");
+    app.Settle();
+    EXPECT_TRUE(Settings(app) == kAnsiSettings) << Shown(Settings(app));
+
+    list.ClickCheckBox(d);
+    const std::string stored = "[Settings]\r\nDrive=D\r\n\r\n";
+    ASSERT_TRUE(WaitFor([&] { return SettingsAre(app, stored); }, kStoreMs)) << Shown(Settings(app));
+    std::optional<std::string> bad = app.ReadFolderFile(L"settings.ini.bad");
+    EXPECT_TRUE(bad == kAnsiSettings) << "settings.ini.bad: " << Shown(bad);
+
+    // Later changes go to the new file only.
+    ASSERT_TRUE(app.SendCommand(ids::ShowErrors1));
+    ASSERT_TRUE(WaitFor([&] { return app.Setting("ShowErrors") == "ON"; }, kStoreMs)) << Shown(Settings(app));
+    bad = app.ReadFolderFile(L"settings.ini.bad");
+    EXPECT_TRUE(bad == kAnsiSettings) << "settings.ini.bad: " << Shown(bad);
+}
+
+TEST(UnloadableSettingsTest, FileThatCannotBeKeptIsReportedAndLeftAlone) {
+    AppProcess::Options options;
+    options.settingsIni = kAnsiSettings;
+    AppProcess app(options);
+    // A folder in the way: the old file cannot be moved to settings.ini.bad.
+    const std::wstring bad = app.Folder() + L"settings.ini.bad";
+    ASSERT_TRUE(CreateDirectoryW(bad.c_str(), nullptr));
+    ASSERT_TRUE(WriteFileBytes(bad + L"\\inside.txt", "x"));
+
+    app.PostCommand(ids::ShowErrors1);
+    HWND error = FindMessageBox(app.Pid(), L"Drivewake", kWindowTimeoutMs);
+    ASSERT_NE(error, nullptr) << "no error box; settings.ini: " << Shown(Settings(app));
+    EXPECT_NE(MessageBoxText(error).find(L"settings.ini.bad"), std::wstring::npos)
+        << support::Narrow(MessageBoxText(error));
+    ASSERT_TRUE(PressButton(error, IDOK));
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(error); }, kStoreMs));
+    EXPECT_TRUE(Settings(app) == kAnsiSettings) << Shown(Settings(app));
+
+    // Once the way is free, the next change keeps the old file and stores both changes.
+    ASSERT_TRUE(support::RemoveTree(bad));
+    ASSERT_TRUE(app.SendCommand(ids::AutoDeleteTemporaryFile1));
+    ASSERT_TRUE(WaitFor([&] { return app.Setting("AutoDelete") == "ON"; }, kStoreMs)) << Shown(Settings(app));
+    EXPECT_EQ(app.Setting("ShowErrors"), "ON");
+    std::optional<std::string> kept = app.ReadFolderFile(L"settings.ini.bad");
+    EXPECT_TRUE(kept == kAnsiSettings) << "settings.ini.bad: " << Shown(kept);
+}
+
 TEST(StoredTicksTest, SelectAllAndDeselectAllTickEveryRowAndStoreIt) {
     WineDrive drive(L'D', "backup");
     AppProcess app;

@@ -111,45 +111,6 @@ std::optional<std::string> ChooseUntilStored(const AppProcess& app, DWORD timeou
     return now != before ? now : std::nullopt;
 }
 
-// Wine's browser launcher hands web addresses to the programs named in
-// HKCU\Software\Wine\WineBrowser "Browsers"; while this lives, that is a script of the build that
-// records each address.
-class BrowserRecorder {
-public:
-    BrowserRecorder() {
-        const std::string folder = std::string(DW_TEST_EXE_DIR) + "/e2e-browser/";
-        log_ = winebed::DosPathOf(folder + "browser-calls.txt");
-        DeleteFileW(log_.c_str());
-        HKEY key = nullptr;
-        RegCreateKeyExW(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, &key, nullptr);
-        wchar_t old[1024] = {};
-        DWORD size = sizeof old;
-        if (RegGetValueW(key, nullptr, L"Browsers", RRF_RT_REG_SZ, nullptr, old, &size) == ERROR_SUCCESS) old_ = old;
-        const std::wstring script = Widen(folder + "recordbrowser.sh");
-        RegSetValueExW(key, L"Browsers", 0, REG_SZ, reinterpret_cast<const BYTE*>(script.c_str()),
-                       static_cast<DWORD>((script.size() + 1) * sizeof(wchar_t)));
-        RegCloseKey(key);
-    }
-    ~BrowserRecorder() {
-        if (old_)
-            RegSetKeyValueW(HKEY_CURRENT_USER, kKey, L"Browsers", REG_SZ, old_->c_str(),
-                            static_cast<DWORD>((old_->size() + 1) * sizeof(wchar_t)));
-        else
-            RegDeleteKeyValueW(HKEY_CURRENT_USER, kKey, L"Browsers");
-        DeleteFileW(log_.c_str());
-    }
-    BrowserRecorder(const BrowserRecorder&) = delete;
-    BrowserRecorder& operator=(const BrowserRecorder&) = delete;
-
-    // The addresses handed to the browser so far, one per line.
-    std::string Calls() const { return ReadFileBytes(log_).value_or(""); }
-
-private:
-    static constexpr wchar_t kKey[] = L"Software\\Wine\\WineBrowser";
-    std::wstring log_;
-    std::optional<std::wstring> old_;
-};
-
 class UpdateCheck : public testing::Test {
 protected:
     void SetUp() override {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 #include <string>
 #include <thread>
@@ -112,9 +113,12 @@ TEST_F(SettingsFileTest, ExistingFileIsLoadedAndKeptWhole) {
     EXPECT_EQ(IniValue(disk, "Settings", "Drive"), "C");
     EXPECT_EQ(IniValue(disk, "Settings", "Interval"), "45");
     EXPECT_EQ(IniValue(disk, "FileLocations", "D"), "D:\\x.txt");
+    EXPECT_FALSE(test::PathExists(Ini() + L".bad"));
 }
 
-TEST_F(SettingsFileTest, DamagedFileGivesAnEmptyStoreAndIsReplacedByTheFirstFlush) {
+// A file that cannot be loaded stays as it is until the first flush, which keeps it as
+// settings.ini.bad (replacing an older one) and writes the new store in its place.
+TEST_F(SettingsFileTest, DamagedFileGivesAnEmptyStoreAndIsKeptAsBadByTheFirstFlush) {
     struct Case {
         const char* name;
         std::string bytes;
@@ -123,22 +127,93 @@ TEST_F(SettingsFileTest, DamagedFileGivesAnEmptyStoreAndIsReplacedByTheFirstFlus
         {"NUL bytes", std::string("[Settings]\r\nDrive=CD\r\n\0\0\0\0", 26)},
         {"UTF-16", std::string("\xFF\xFE[\0S\0]\0\r\0\n\0D\0=\0C\0\r\0\n\0", 22)},
         {"invalid UTF-8", "[Settings]\r\nDrive=C\xC3\x28\r\n"},
+        {"ANSI path", "[Settings]\r\nInterval=45\r\n\r\n[FileLocations]\r\nD=D:\\M\xFCller\\x.txt\r\n"},
         {"binary", std::string("\x7F" "ELF\x02\x01\x01\x00\x00", 9)},
         {"too big", "[Settings]\r\nDrive=CD\r\n" + std::string(kMaxIniFileBytes, ';')},
     };
+    const std::wstring bad = Ini() + L".bad";
+    test::WriteBytes(bad, "an older one");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         test::WriteBytes(Ini(), c.bytes);
+        const std::optional<std::string> badBefore = test::ReadBytes(bad);
         SettingsFile settings;
         settings.Open(Ini());
         EXPECT_TRUE(settings.Store().Empty());
         EXPECT_EQ(settings.ReadString("Settings", "Drive", "none"), "none");
+        EXPECT_EQ(test::ReadBytes(Ini()), c.bytes) << "touched before anything changed";
+        EXPECT_EQ(test::ReadBytes(bad), badBefore);
 
         settings.WriteString("Settings", "Interval", "60");
         settings.Flush();
+        EXPECT_TRUE(test::ReadBytes(bad) == c.bytes) << "settings.ini.bad does not hold the old bytes";
         std::string disk = OnDisk();
         EXPECT_EQ(IniValue(disk, "Settings", "Interval"), "60");
         EXPECT_EQ(IniValue(disk, "Settings", "Drive"), std::nullopt);
+
+        // Later flushes replace the new file only.
+        settings.WriteString("Settings", "Drive", "E");
+        settings.Flush();
+        EXPECT_TRUE(test::ReadBytes(bad) == c.bytes);
+        EXPECT_EQ(IniValue(OnDisk(), "Settings", "Drive"), "E");
+    }
+}
+
+// A file that another program held without sharing while the store was opened could not be read:
+// it is kept the same way, not written over.
+TEST_F(SettingsFileTest, FileThatCouldNotBeReadAtOpeningIsKeptAsBad) {
+    const std::string text = "[Settings]\r\nInterval=45\r\n\r\n";
+    test::WriteBytes(Ini(), text);
+    HANDLE holder = CreateFileW(Ini().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    SettingsFile settings;
+    settings.Open(Ini());
+    CloseHandle(holder);
+    EXPECT_TRUE(settings.Store().Empty());
+
+    settings.WriteString("Settings", "Drive", "D");
+    settings.Flush();
+    EXPECT_EQ(test::ReadBytes(Ini() + L".bad"), text);
+    EXPECT_EQ(IniValue(OnDisk(), "Settings", "Drive"), "D");
+}
+
+// When the unloadable file cannot be moved aside, the flush fails and leaves it alone; the change
+// waits in the store for a flush that can.
+TEST_F(SettingsFileTest, DamagedFileThatCannotBeKeptIsNotWrittenOver) {
+    const std::string damaged = "[Settings]\r\nInterval=45\r\nDrive=\xC4\r\n";
+    const std::wstring bad = Ini() + L".bad";
+    struct Case {
+        const char* name;
+        std::function<void()> block, unblock;
+    };
+    const Case cases[] = {
+        {"settings.ini.bad is a folder",
+         [&] {
+             ASSERT_TRUE(CreateDirectoryW(bad.c_str(), nullptr));
+             test::WriteBytes(bad + L"\\inside.txt", "x");
+         },
+         [&] { test::RemoveTree(bad); }},
+        {"settings.ini is read-only", [&] { ASSERT_TRUE(SetFileAttributesW(Ini().c_str(), FILE_ATTRIBUTE_READONLY)); },
+         [&] { ASSERT_TRUE(SetFileAttributesW(Ini().c_str(), FILE_ATTRIBUTE_NORMAL)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DeleteFileW(bad.c_str());
+        test::WriteBytes(Ini(), damaged);
+        SettingsFile settings;
+        settings.Open(Ini());
+        ASSERT_NO_FATAL_FAILURE(c.block());
+
+        settings.WriteString("Settings", "Drive", "D");
+        EXPECT_THROW(settings.Flush(), Win32Error);
+        EXPECT_EQ(test::ReadBytes(Ini()), damaged);
+        EXPECT_FALSE(test::PathExists(Ini() + L".new"));
+        EXPECT_EQ(settings.ReadString("Settings", "Drive", ""), "D");
+
+        ASSERT_NO_FATAL_FAILURE(c.unblock());
+        settings.Flush();
+        EXPECT_EQ(test::ReadBytes(bad), damaged);
+        EXPECT_EQ(IniValue(OnDisk(), "Settings", "Drive"), "D");
     }
 }
 
