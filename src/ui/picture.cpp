@@ -137,8 +137,10 @@ void DrawPicture(HDC dc, HBITMAP bitmap, const RECT& target, int opacity) {
     dw::ScopedSelect select(mem.get(), bitmap);
     BLENDFUNCTION blend{AC_SRC_OVER, 0, static_cast<BYTE>(std::clamp(opacity, 0, 255)), AC_SRC_ALPHA};
     SetStretchBltMode(dc, HALFTONE);
-    AlphaBlend(dc, target.left, target.top, target.right - target.left, target.bottom - target.top, mem.get(), 0, 0,
-               bm.bmWidth, std::abs(bm.bmHeight), blend);
+    // gdi32's own entry: msimg32's AlphaBlend only passes the call on, and would be one more DLL
+    // to load at start.
+    GdiAlphaBlend(dc, target.left, target.top, target.right - target.left, target.bottom - target.top, mem.get(), 0,
+                  0, bm.bmWidth, std::abs(bm.bmHeight), blend);
 }
 
 }  // namespace ui
