@@ -20,10 +20,6 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     // No system box asking for a disk, whatever touches a removable drive whose medium is gone
     // (the write cycle, Open File, Open Folder Location, the drive list).
     SetErrorMode(GetErrorMode() | SEM_FAILCRITICALERRORS);
-    // The shell calls (web pages, Notepad, Explorer, the restart) and the picture decoder want COM
-    // on this thread.
-    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
-
     ui::EnablePerMonitorDpi();
     INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES | ICC_UPDOWN_CLASS |
                                               ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES | ICC_LINK_CLASS};
@@ -41,6 +37,10 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
         ui::Application::ShowException(e);
         ExitProcess(1);
     }
+    // The shell calls (web pages, Notepad, Explorer, the restart), the save-file dialog and the
+    // picture decoder want COM on this thread. Start-up makes none of them, so COM (and ole32,
+    // which loads at its first call) waits until the window has painted; no handler has run yet.
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
     ui::Application::Run();
     // Every way out (Exit, closing the window, a restart) leaves no icon behind in the tray.
     if (AppForm) AppForm->TrayIcon1.SetVisible(false);
