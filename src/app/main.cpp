@@ -146,8 +146,8 @@ TAppForm::TAppForm()
 
     TrayIcon1.SetPopupMenu(&PopupMenu1);
     TrayIcon1.OnClick = [this] { TrayIcon1Click(); };
+    OnWindowCreated = [this] { MainMenu1.AttachTo(Handle()); };
     OnCreate = [this] {
-        MainMenu1.AttachTo(Handle());
         LoadPictures();
         FormCreate();
     };

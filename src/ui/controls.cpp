@@ -142,10 +142,24 @@ void Control::SendBehindIfClientPanel() {
 
 void Control::ApplyBounds() {
     if (!hwnd_ || !placed_) return;
-    SetWindowPos(hwnd_, nullptr, owner_.Scale(bounds_.left), owner_.Scale(bounds_.top),
-                 owner_.Scale(bounds_.right - bounds_.left), owner_.Scale(bounds_.bottom - bounds_.top),
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+    const int x = owner_.Scale(bounds_.left), y = owner_.Scale(bounds_.top);
+    RECT target{x, y, x + owner_.Scale(bounds_.right - bounds_.left), y + owner_.Scale(bounds_.bottom - bounds_.top)};
+    // A form lays out again on every size message, mostly to the same places. A move to where the
+    // control already is, or to where the same placement left it before, would still cost server
+    // round trips under Wine and a relayout of the control, so it is left out.
+    RECT now = WindowBounds();
+    if (EqualRect(&now, &target) || (EqualRect(&target, &appliedTarget_) && EqualRect(&now, &appliedResult_))) return;
+    SetWindowPos(hwnd_, nullptr, x, y, target.right - x, target.bottom - y, SWP_NOZORDER | SWP_NOACTIVATE);
     BoundsApplied();
+    appliedTarget_ = target;
+    appliedResult_ = WindowBounds();
+}
+
+RECT Control::WindowBounds() const {
+    RECT r{};
+    GetWindowRect(hwnd_, &r);
+    MapWindowPoints(HWND_DESKTOP, GetParent(hwnd_), reinterpret_cast<POINT*>(&r), 2);
+    return r;
 }
 
 void Control::SetVisible(bool visible) {

@@ -106,6 +106,7 @@ private:
     friend class Form;
     void CreateHandle();
     void ApplyBounds();
+    RECT WindowBounds() const;  // the window's rectangle in its parent's client coordinates
     void SendBehindIfClientPanel();
     static LRESULT CALLBACK SubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
     WNDPROC previousProc_ = nullptr;
@@ -116,6 +117,10 @@ private:
     std::wstring text_;
     RECT bounds_{0, 0, 0, 0};
     bool placed_ = false;
+    // The last placement: the rectangle asked for and where the window was after it (a control
+    // may adjust itself, as the spin edit does for its up-down).
+    RECT appliedTarget_{0, 0, 0, 0};
+    RECT appliedResult_{0, 0, 0, 0};
     bool visible_ = true;
     bool enabled_ = true;
     const wchar_t* cursor_ = nullptr;

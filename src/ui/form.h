@@ -118,6 +118,9 @@ public:
     Control* ControlOf(HWND child) const;
     Control* ControlById(int id) const;
 
+    // The window exists at its size, its controls do not yet (e.g. to put on the menu bar, so that
+    // the controls are laid out once, for the client area that remains).
+    std::function<void()> OnWindowCreated;
     std::function<void()> OnCreate;      // the creation handler: the window and controls exist
     std::function<void()> OnShow;        // every time the window becomes visible
     std::function<void()> OnClose;       // the window is closing

@@ -225,7 +225,9 @@ void ListView::SetColumnCaption(int column, const std::string& caption) {
     ListView_SetColumn(hwnd_, column, &col);
 }
 
-void ListView::SetColumnWidth(int column, int devicePixels) { ListView_SetColumnWidth(hwnd_, column, devicePixels); }
+void ListView::SetColumnWidth(int column, int devicePixels) {
+    if (ListView_GetColumnWidth(hwnd_, column) != devicePixels) ListView_SetColumnWidth(hwnd_, column, devicePixels);
+}
 
 int ListView::RowCount() const { return hwnd_ ? ListView_GetItemCount(hwnd_) : 0; }
 
