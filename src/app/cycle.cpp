@@ -15,6 +15,7 @@ void TAppForm::SetRunning(bool running) {
     running_ = running;
     BitBtn1.SetText(Translate(running ? "STOP" : "Start"));
     BitBtn1.SetFont(ui::FontSpec{L"Tahoma", 11, running});
+    if (running) EnsurePictures();
     BitBtn1.SetIcon(running ? runningIcon_.get() : nullptr);
 }
 

@@ -147,10 +147,9 @@ TAppForm::TAppForm()
     TrayIcon1.SetPopupMenu(&PopupMenu1);
     TrayIcon1.OnClick = [this] { TrayIcon1Click(); };
     OnWindowCreated = [this] { MainMenu1.AttachTo(Handle()); };
-    OnCreate = [this] {
-        LoadPictures();
-        FormCreate();
-    };
+    // The pictures of the menus and of the Start button wait until a menu opens or the write cycle
+    // starts (EnsurePictures): none of them shows in the first paint.
+    OnCreate = [this] { FormCreate(); };
     OnShow = [this] { FormShow(); };
     OnClose = [this] { Exit1Click(); };
     OnMinimize = [this] { ApplicationEvents1Minimize(); };
@@ -568,7 +567,12 @@ void TAppForm::ShrinkToMaximumFontSize(ui::Label& label, int maxWidth) {
     }
 }
 
+void TAppForm::EnsurePictures() {
+    if (picturesDpi_ != Dpi()) LoadPictures();
+}
+
 void TAppForm::LoadPictures() {
+    picturesDpi_ = Dpi();
     int px = Scale(kMenuPicture);
     auto bitmap = [&](const wchar_t* name) {
         dw::UniqueIcon icon = ui::LoadIconAtSize(name, px);
@@ -596,7 +600,7 @@ void TAppForm::HighDPIImageYukle() {
 
 void TAppForm::FormAfterMonitorDpiChanged() {
     HighDPIImageYukle();
-    LoadPictures();
+    if (picturesDpi_) LoadPictures();
     Layout();
 }
 
@@ -649,6 +653,9 @@ LRESULT TAppForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
         info->ptMinTrackSize.y = Scale(kMinTrackHeight);
         return 0;
     }
+    case WM_INITMENU:  // a menu of this window (menu bar, tray or list menu) is about to open
+        EnsurePictures();
+        break;
     case WM_CONTEXTMENU:
         if (reinterpret_cast<HWND>(wp) == CheckListBox1.Handle()) {
             PopupListMenu(static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp)));

@@ -159,6 +159,7 @@ private:
     void SetRunning(bool running);
     void ShowHintPanel();
     void LoadPictures();
+    void EnsurePictures();  // the menu and button pictures at the window's DPI, made when first needed
     void FitListColumns();
     void PopupListMenu(int screenX, int screenY);
     std::vector<ui::MenuItem*> AllMenuItems();
@@ -174,6 +175,7 @@ private:
     dw::UniqueIcon hintIcon_;
     dw::UniqueIcon runningIcon_;
     std::map<std::wstring, dw::UniqueBitmap> menuBitmaps_;
+    int picturesDpi_ = 0;  // the DPI the menu and button pictures were made for; 0: not made yet
     bool goingToTray_ = false;
     bool running_ = false;  // the write cycle runs: the Start button says "STOP"
 };
