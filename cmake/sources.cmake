@@ -42,6 +42,7 @@ set(DW_WIN_SOURCES
   base/winstr.cpp
   base/files.cpp
   base/registry.cpp
+  base/admin.cpp
   # ui
   ui/app.cpp
   ui/form.cpp

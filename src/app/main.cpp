@@ -9,6 +9,7 @@
 #include "about/versioninfo.h"
 #include "app/ids.h"
 #include "app/links.h"
+#include "base/admin.h"
 #include "base/files.h"
 #include "i18n/confirm.h"
 #include "i18n/translation.h"
@@ -281,7 +282,7 @@ void TAppForm::FormCreate() {
     HighDPIImageYukle();
 
     // 18. Administrators do not see mapped network drives: tell them why.
-    if (IsUserAnAdmin()) ShowHintPanel();
+    if (dw::IsAdministrator()) ShowHintPanel();
 }
 
 void TAppForm::ReadOptionsBeforeLanguage() {
