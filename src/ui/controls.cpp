@@ -114,7 +114,9 @@ void Control::CreateHandle() {
 
 void Control::ApplyFont(HFONT font) {
     heldFont_ = font;
-    if (hwnd_) SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    // A control that is not on screen (being created in a hidden form) paints with its font when it
+    // shows; asking it to repaint now would only cost server round trips.
+    if (hwnd_) SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font), IsWindowVisible(hwnd_));
 }
 
 void Control::SetFont(const FontSpec& spec) {
@@ -175,6 +177,9 @@ void Control::SetEnabled(bool enabled) {
 void Control::SetText(const std::string& text) {
     text_ = dw::Widen(text);
     if (!hwnd_) return;
+    // The text the control already shows (the captions at start-up without a language file): the
+    // system would still store it anew, a server round trip under Wine, and repaint the control.
+    if (WindowTextOf(hwnd_) == text_) return;
     SetWindowTextW(hwnd_, text_.c_str());
     Invalidate();
 }
