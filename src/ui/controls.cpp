@@ -51,14 +51,6 @@ const wchar_t* OwnClass(const wchar_t* name) {
     return name;
 }
 
-std::wstring WindowTextOf(HWND hwnd) {
-    int n = GetWindowTextLengthW(hwnd);
-    std::wstring text(static_cast<size_t>(n) + 1, L'\0');
-    int got = GetWindowTextW(hwnd, text.data(), n + 1);
-    text.resize(static_cast<size_t>(got > 0 ? got : 0));
-    return text;
-}
-
 void FillSolid(HDC dc, const RECT& r, COLORREF color) {
     dw::UniqueHandle<HGDIOBJ, DeleteObject> brush(CreateSolidBrush(color));
     FillRect(dc, &r, static_cast<HBRUSH>(brush.get()));
@@ -165,7 +157,7 @@ void Control::SetText(const std::string& text) {
     Invalidate();
 }
 
-std::string Control::Text() const { return dw::Narrow(hwnd_ ? WindowTextOf(hwnd_) : text_); }
+std::string Control::Text() const { return dw::Narrow(hwnd_ ? WindowText(hwnd_) : text_); }
 
 void Control::SetBackground(COLORREF color) {
     background_ = color;
@@ -347,7 +339,7 @@ void LinkLabel::HandleCreated() {
 void LinkLabel::Paint(HDC dc) {
     RECT rc = ClientRect();
     FillSolid(dc, rc, EffectiveBackground());
-    std::wstring text = WindowTextOf(hwnd_);
+    std::wstring text = WindowText(hwnd_);
     dw::ScopedSelect font(dc, CurrentFont());
     SetBkMode(dc, TRANSPARENT);
     ::SetTextColor(dc, textColor_ != CLR_INVALID ? textColor_ : GetSysColor(COLOR_HOTLIGHT));
@@ -434,7 +426,7 @@ void Panel::Paint(HDC dc) {
     RECT rc = ClientRect();
     FillSolid(dc, rc, EffectiveBackground());
     if (bevel_ != Bevel::None) DrawEdge(dc, &rc, bevel_ == Bevel::Raised ? BDR_RAISEDINNER : BDR_SUNKENOUTER, BF_RECT);
-    std::wstring text = WindowTextOf(hwnd_);
+    std::wstring text = WindowText(hwnd_);
     if (!text.empty()) {
         dw::ScopedSelect font(dc, CurrentFont());
         SetBkMode(dc, TRANSPARENT);

@@ -64,6 +64,14 @@ bool MouseEvents::ServeMouse(HWND hwnd, UINT msg, LPARAM lp) {
     }
 }
 
+std::wstring WindowText(HWND window) {
+    int n = GetWindowTextLengthW(window);
+    std::wstring text(static_cast<size_t>(n) + 1, L'\0');
+    int got = GetWindowTextW(window, text.data(), n + 1);
+    text.resize(static_cast<size_t>(got > 0 ? got : 0));
+    return text;
+}
+
 Form::Form(const FormParams& params) : params_(params) {}
 
 Form::~Form() {
@@ -386,13 +394,7 @@ void Form::SetCaption(const std::string& caption) {
     if (hwnd_) SetWindowTextW(hwnd_, dw::Widen(caption).c_str());
 }
 
-std::string Form::Caption() const {
-    int n = GetWindowTextLengthW(hwnd_);
-    std::wstring text(static_cast<size_t>(n) + 1, L'\0');
-    GetWindowTextW(hwnd_, text.data(), n + 1);
-    text.resize(static_cast<size_t>(n));
-    return dw::Narrow(text);
-}
+std::string Form::Caption() const { return dw::Narrow(WindowText(hwnd_)); }
 
 void Form::Show(int showCommand) { ShowWindow(hwnd_, showCommand); }
 void Form::Hide() { ShowWindow(hwnd_, SW_HIDE); }

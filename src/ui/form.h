@@ -28,6 +28,9 @@ enum class MouseButton { Left, Right, Middle, Other };
 // The button of a WM_xBUTTONDOWN, ...UP or ...DBLCLK message.
 MouseButton MouseButtonOf(UINT msg);
 
+// The text of a window: a form's caption or a control's text.
+std::wstring WindowText(HWND window);
+
 // The mouse events of a window (a form or a control), points in its client coordinates. While a
 // button is down and a move or up handler is set, the window keeps the mouse, so that a drag can
 // leave it.
