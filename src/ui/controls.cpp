@@ -527,32 +527,23 @@ void Image::Paint(HDC dc) {
 }
 
 
-// ---- Edit, Memo ----
+// ---- TextBox, Edit, Memo ----
 
-Edit::Edit(Form& owner, int id, bool readOnly, Control* parent) : Control(owner, id, parent) {
+void TextBox::SetMaxLength(int characters) {
+    maxLength_ = characters;
+    if (hwnd_) SendMessageW(hwnd_, EM_LIMITTEXT, static_cast<WPARAM>(characters), 0);
+}
+
+void TextBox::HandleCreated() {
+    if (maxLength_ > 0) SendMessageW(hwnd_, EM_LIMITTEXT, static_cast<WPARAM>(maxLength_), 0);
+}
+
+Edit::Edit(Form& owner, int id, bool readOnly, Control* parent) : TextBox(owner, id, parent) {
     Define(L"EDIT", WS_TABSTOP | ES_AUTOHSCROLL | (readOnly ? ES_READONLY : 0u), WS_EX_CLIENTEDGE);
 }
 
-void Edit::SetMaxLength(int characters) {
-    maxLength_ = characters;
-    if (hwnd_) SendMessageW(hwnd_, EM_LIMITTEXT, static_cast<WPARAM>(characters), 0);
-}
-
-void Edit::HandleCreated() {
-    if (maxLength_ > 0) SendMessageW(hwnd_, EM_LIMITTEXT, static_cast<WPARAM>(maxLength_), 0);
-}
-
-Memo::Memo(Form& owner, int id, Control* parent) : Control(owner, id, parent) {
+Memo::Memo(Form& owner, int id, Control* parent) : TextBox(owner, id, parent) {
     Define(L"EDIT", WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL, WS_EX_CLIENTEDGE);
-}
-
-void Memo::SetMaxLength(int characters) {
-    maxLength_ = characters;
-    if (hwnd_) SendMessageW(hwnd_, EM_LIMITTEXT, static_cast<WPARAM>(characters), 0);
-}
-
-void Memo::HandleCreated() {
-    if (maxLength_ > 0) SendMessageW(hwnd_, EM_LIMITTEXT, static_cast<WPARAM>(maxLength_), 0);
 }
 
 // ---- Button ----

@@ -222,29 +222,30 @@ private:
     bool stretch_ = false;
 };
 
-class Edit : public Control {
+// What the two text boxes share: a limit on the characters the user can type.
+class TextBox : public Control {
 public:
-    Edit(Form& owner, int id, bool readOnly, Control* parent = nullptr);
+    // 0: the system's limit.
     void SetMaxLength(int characters);
 
 protected:
+    using Control::Control;
     void HandleCreated() override;
 
 private:
     int maxLength_ = 0;
 };
 
+// A single-line text box.
+class Edit : public TextBox {
+public:
+    Edit(Form& owner, int id, bool readOnly, Control* parent = nullptr);
+};
+
 // A multi-line text box with a vertical scroll bar; Enter starts a new line.
-class Memo : public Control {
+class Memo : public TextBox {
 public:
     Memo(Form& owner, int id, Control* parent = nullptr);
-    void SetMaxLength(int characters);
-
-protected:
-    void HandleCreated() override;
-
-private:
-    int maxLength_ = 0;
 };
 
 class Button : public Control {
