@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <set>
-#include <stdexcept>
 
 #include "base/handle.h"
-#include "ui/picture.h"
+#include "base/winerror.h"
 #include "base/winstr.h"
 #include "ui/app.h"
+#include "ui/picture.h"
 
 namespace ui {
 
@@ -90,7 +90,7 @@ void Control::CreateHandle() {
                             owner_.Scale(bounds_.top), owner_.Scale(bounds_.right - bounds_.left),
                             owner_.Scale(bounds_.bottom - bounds_.top), ParentHandle(),
                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(id_)), GetModuleHandleW(nullptr), nullptr);
-    if (!hwnd_) throw std::runtime_error("A control could not be created.");
+    if (!hwnd_) dw::ThrowLastError("A control could not be created");
     owner_.byHandle_[hwnd_] = this;
     // Subclassed the classic way: the control's own procedure is kept and called for whatever the
     // control does not handle. (The window's user data is the application's, not the class's.)

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <set>
-#include <stdexcept>
 
+#include "base/winerror.h"
 #include "base/winstr.h"
 #include "ui/app.h"
 #include "ui/controls.h"
@@ -105,8 +105,9 @@ void Form::Create() {
                     CW_USEDEFAULT, params_.designWidth, params_.designHeight, params_.owner, nullptr,
                     Application::Instance(), this);
     if (!hwnd_) {
+        const DWORD error = GetLastError();
         creating_ = false;
-        throw std::runtime_error("The window could not be created.");
+        throw dw::Win32Error(error, "The window could not be created");
     }
     dpi_ = WindowDpi(hwnd_);
     SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(AcquireFont(formFont_)), FALSE);
