@@ -11,6 +11,7 @@
 #include "base/handle.h"
 #include "ui/controls.h"
 #include "ui/form.h"
+#include "ui/lists.h"
 #include "ui/menu.h"
 #include "ui/timer.h"
 #include "ui/tray.h"

@@ -12,6 +12,7 @@
 #include "base/handle.h"
 #include "ui/controls.h"
 #include "ui/form.h"
+#include "ui/lists.h"
 #include "ui/menu.h"
 
 namespace dw {
