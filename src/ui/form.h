@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <unordered_map>
@@ -151,8 +152,19 @@ protected:
 private:
     static LRESULT CALLBACK WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
     LRESULT Dispatch(UINT msg, WPARAM wp, LPARAM lp);
+    // Parts of Dispatch. An empty answer leaves the message to the system's default handling.
+    std::optional<LRESULT> RouteCommand(int id, int code);
+    std::optional<LRESULT> RouteNotify(NMHDR* hdr);
+    std::optional<LRESULT> FireTimer(UINT_PTR id);
+    std::optional<LRESULT> RouteOwnerDraw(UINT msg, LPARAM lp);
+    std::optional<LRESULT> ChildColors(HDC dc, HWND child);
+    std::optional<LRESULT> Activated(WPARAM wp);
+    std::optional<LRESULT> EraseBackground(HDC dc);
+    std::optional<LRESULT> PaintClient();
+    void Resized(WPARAM kind);
+    void FocusNextControl(WPARAM wp, LPARAM lp);
+    void Closing();
     void ApplyDpi(int dpi, const RECT* suggested);
-    LRESULT ColorFor(HDC dc, HWND child);
     HBRUSH Brush(COLORREF color);
 
     struct HeldFont {
