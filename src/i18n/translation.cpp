@@ -122,6 +122,9 @@ TTranslateForm::TTranslateForm(HWND owner, std::function<void(const std::string&
     Label3.OnClick = [this] { Label3Click(); };
     Copy1.OnClick = [this] { Copy1Click(); };
     SelectAll1.OnClick = [this] { SelectAll1Click(); };
+    // As a dialog does: the focus leaves with the dialog and comes back to the same control, the
+    // first time to the list.
+    SetActiveControl(&ComboBox1);
 }
 
 void TTranslateForm::FormCreate() {
@@ -253,22 +256,6 @@ void TTranslateForm::Label3Click() {
 
 void TTranslateForm::Copy1Click() { RichEdit1.CopySelection(); }
 void TTranslateForm::SelectAll1Click() { RichEdit1.SelectAll(); }
-
-LRESULT TTranslateForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
-    if (msg == WM_ACTIVATE) {
-        // As a dialog does: the focus leaves with the dialog and comes back to the same control,
-        // the first time to the list.
-        if (LOWORD(wp) == WA_INACTIVE) {
-            HWND focus = GetFocus();
-            if (focus && IsChild(Handle(), focus)) lastFocus_ = focus;
-        } else if (!HIWORD(wp)) {
-            HWND target = lastFocus_ && IsWindow(lastFocus_) ? lastFocus_ : ComboBox1.Handle();
-            ::SetFocus(target);
-            return 0;
-        }
-    }
-    return ui::Form::HandleMessage(msg, wp, lp);
-}
 
 void TTranslateForm::PopupRichEditMenu(POINT screen) {
     if (screen.x == -1 && screen.y == -1) {

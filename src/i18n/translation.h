@@ -51,7 +51,6 @@ public:
     ui::MenuItem SelectAll1;
 
 protected:
-    LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
     void Layout() override;
 
 private:
@@ -66,5 +65,4 @@ private:
     std::map<int, dw::UniqueBitmap> pictures_;  // by position in the picture strips
     int picturesPx_ = 0;
     dw::UniqueIcon smallIcon_;
-    HWND lastFocus_ = nullptr;  // the control that had the focus when the dialog was deactivated
 };

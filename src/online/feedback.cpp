@@ -90,8 +90,6 @@ ui::FormParams FeedbackParams(HWND owner) {
     return p;
 }
 
-bool IsChildOf(HWND parent, HWND window) { return window && IsChild(parent, window); }
-
 }  // namespace
 
 TFeedbackForm::TFeedbackForm(HWND owner)
@@ -150,6 +148,8 @@ TFeedbackForm::TFeedbackForm(HWND owner)
     TimerSend.OnTimer = [this] { TimerSendTimer(); };
     OnCreate = [this] { FormCreate(); };
     OnDpiChanged = [this] { LoadPictures(); };
+    // The message box has the focus when the dialog opens; later the control the user left.
+    SetActiveControl(&Memo1);
 }
 
 TFeedbackForm::~TFeedbackForm() {
@@ -163,7 +163,6 @@ void TFeedbackForm::FormCreate() {
         c->SetText(Translate(c->Text()));
     LoadPictures();
     Layout();  // Label3's width follows its translated text
-    lastFocus_ = Memo1.Handle();  // the message box has the focus when the dialog opens
 }
 
 void TFeedbackForm::LoadPictures() {
@@ -313,29 +312,13 @@ void TFeedbackForm::SendFinished(bool success) {
 }
 
 void TFeedbackForm::SetInputEnabled(bool enabled) {
-    if (!enabled) {
-        HWND focus = GetFocus();
-        lastFocus_ = IsChildOf(Handle(), focus) ? focus : nullptr;
-    }
+    // The control that has the focus loses it when disabled: it gets it back afterwards.
+    if (!enabled) SetActiveControl(FocusedControl());
     for (ui::Control* c : std::initializer_list<ui::Control*>{&Panel4, &Panel5, &Memo1, &Edit1, &BitBtn1})
         c->SetEnabled(enabled);
     // The whole window too: no close box, no Alt+F4, no Escape while a send is under way.
     EnableWindow(Handle(), enabled);
-    if (enabled && IsChildOf(Handle(), lastFocus_)) ::SetFocus(lastFocus_);
-}
-
-LRESULT TFeedbackForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
-    if (msg == WM_ACTIVATE) {
-        // Back from a message box or another window: the control that had the focus gets it again.
-        if (LOWORD(wp) == WA_INACTIVE) {
-            HWND focus = GetFocus();
-            if (IsChildOf(Handle(), focus)) lastFocus_ = focus;
-        } else if (IsChildOf(Handle(), lastFocus_) && IsWindowEnabled(lastFocus_)) {
-            ::SetFocus(lastFocus_);
-            return 0;
-        }
-    }
-    return ui::Form::HandleMessage(msg, wp, lp);
+    if (enabled && ActiveControl()) ActiveControl()->SetFocus();
 }
 
 void ShowFeedbackDialog(HWND owner) {

@@ -46,7 +46,6 @@ public:
     ui::Timer TimerSend;
 
 protected:
-    LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
     void Layout() override;
 
 private:
@@ -60,7 +59,6 @@ private:
     dw::FeedbackChoice choice_ = dw::FeedbackChoice::None;
     dw::UniqueBitmap likePicture_, dislikePicture_;
     dw::UniqueIcon sendIcon_;
-    HWND lastFocus_ = nullptr;  // the control that gets the focus when the dialog is activated
     std::shared_ptr<dw::FeedbackDelivery> delivery_;  // the send under way, shared with its thread
 };
 

@@ -311,13 +311,15 @@ std::optional<LRESULT> Form::RouteOwnerDraw(UINT msg, LPARAM lp) {
 }
 
 std::optional<LRESULT> Form::Activated(WPARAM wp) {
+    if (!remembersFocus_) return std::nullopt;
     if (LOWORD(wp) == WA_INACTIVE) {
         // Remember where the focus was, to bring it back on the next activation.
-        if (Control* focused = activeControl_ ? ControlOf(GetFocus()) : nullptr) activeControl_ = focused;
+        if (Control* focused = FocusedControl()) activeControl_ = focused;
         return std::nullopt;
     }
-    if (activeControl_ && activeControl_->Handle() && !IsIconic(hwnd_)) {
-        activeControl_->SetFocus();
+    HWND target = activeControl_ ? activeControl_->Handle() : nullptr;
+    if (target && IsWindowEnabled(target) && !IsIconic(hwnd_)) {
+        ::SetFocus(target);
         return 0;
     }
     return std::nullopt;

@@ -131,11 +131,18 @@ public:
     std::function<void()> OnResize;      // the client area changed size (after Layout)
     // The mouse events (MouseEvents) are those of the form's own client area, not its controls'.
 
-    // The control that takes the focus whenever the form becomes active (nullptr, the default:
-    // the window itself takes it). Once one is set, the control that has the focus when the form
-    // is deactivated takes its place, so the focus comes back where the user left it.
-    void SetActiveControl(Control* control) { activeControl_ = control; }
+    // Focus memory, as a dialog has it. Once SetActiveControl has named a control (nullptr: none
+    // for now), the form gives the focus to its active control whenever it becomes active, unless
+    // that control is disabled (the window itself takes the focus then, as it does in a form that
+    // never named one); and when the form is deactivated, the control that has the focus then
+    // becomes the active one. So the focus comes back where the user left it.
+    void SetActiveControl(Control* control) {
+        activeControl_ = control;
+        remembersFocus_ = true;
+    }
     Control* ActiveControl() const { return activeControl_; }
+    // The form's control that has the focus now, or nullptr.
+    Control* FocusedControl() const { return ControlOf(GetFocus()); }
 
     // Sizes the window for a client area of designW x designH design pixels at the current DPI,
     // centred on the work area of its owner's (or its own) monitor when `centre`.
@@ -188,6 +195,7 @@ private:
     std::unordered_map<HWND, Control*> byHandle_;
     std::map<UINT_PTR, Timer*> timers_;
     Control* activeControl_ = nullptr;
+    bool remembersFocus_ = false;
     friend class Control;
 };
 
