@@ -307,17 +307,8 @@ void TAboutBox::ImageEggDblClick() {
 
 void TAboutBox::BitBtn1Click() { Close(); }
 
-bool TAboutBox::BitBtn1KeyDown(UINT key) {
-    if (key != VK_ESCAPE) return false;
-    Close();
-    return true;
-}
-
-bool TAboutBox::BitBtn2KeyDown(UINT key) {
-    if (key != VK_ESCAPE) return false;
-    Close();
-    return true;
-}
+bool TAboutBox::BitBtn1KeyDown(UINT key) { return CloseOnEscape(key); }
+bool TAboutBox::BitBtn2KeyDown(UINT key) { return CloseOnEscape(key); }
 
 void TAboutBox::BitBtn2Click() { PopupMenuBelow(BitBtn2, PopupMenu1); }
 

@@ -225,12 +225,6 @@ void TTranslateForm::ComboBox1DrawItem(const DRAWITEMSTRUCT& item) {
     if ((item.itemState & ODS_FOCUS) && !(item.itemState & ODS_NOFOCUSRECT)) DrawFocusRect(dc, &rc);
 }
 
-bool TTranslateForm::CloseOnEscape(UINT key) {
-    if (key != VK_ESCAPE) return false;
-    SetModalResult(IDCANCEL);
-    return true;
-}
-
 bool TTranslateForm::ComboBox1KeyDown(UINT key) { return CloseOnEscape(key); }
 bool TTranslateForm::RichEdit1KeyDown(UINT key) { return CloseOnEscape(key); }
 bool TTranslateForm::Button1KeyDown(UINT key) { return CloseOnEscape(key); }

@@ -58,7 +58,6 @@ private:
     // window's DPI; made once per DPI and kept until the DPI changes.
     HBITMAP Picture(std::string_view name);
     void LoadPictures();
-    bool CloseOnEscape(UINT key);
     void PopupRichEditMenu(POINT screen);
 
     std::function<void(const std::string&)> setLanguageFile_;

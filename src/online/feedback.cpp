@@ -232,23 +232,10 @@ void TFeedbackForm::Image2MouseDown(ui::MouseButton button) {
 
 // ---- keys ----
 
-bool TFeedbackForm::Memo1KeyDown(UINT key) {
-    if (key != VK_ESCAPE) return false;
-    Close();
-    return true;
-}
-
-bool TFeedbackForm::BitBtn1KeyDown(UINT key) {
-    if (key != VK_ESCAPE) return false;
-    Close();
-    return true;
-}
-
-bool TFeedbackForm::Edit1KeyPress(wchar_t ch) {
-    if (ch != 27) return false;
-    Close();
-    return true;  // the Escape character is swallowed
-}
+bool TFeedbackForm::Memo1KeyDown(UINT key) { return CloseOnEscape(key); }
+bool TFeedbackForm::BitBtn1KeyDown(UINT key) { return CloseOnEscape(key); }
+// The Escape character is swallowed.
+bool TFeedbackForm::Edit1KeyPress(wchar_t ch) { return CloseOnEscape(ch); }
 
 // ---- sending ----
 

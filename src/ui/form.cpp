@@ -441,6 +441,12 @@ void Form::Hide() { ShowWindow(hwnd_, SW_HIDE); }
 bool Form::Visible() const { return hwnd_ && IsWindowVisible(hwnd_) != FALSE; }
 void Form::Close() { PostMessageW(hwnd_, WM_CLOSE, 0, 0); }
 
+bool Form::CloseOnEscape(UINT key) {
+    if (key != VK_ESCAPE) return false;
+    Close();
+    return true;
+}
+
 int Form::ShowModal(HWND owner) {
     Create();
     modalResult_ = 0;

@@ -94,6 +94,10 @@ public:
     void Hide();
     bool Visible() const;
     void Close();  // posts WM_CLOSE
+    // A key handler's answer for the dialogs that close on Escape: closes the form (as its close
+    // box does) and takes the key when `key` is Escape; leaves any other key alone. `key` is a
+    // virtual key (OnKeyDown) or a character (OnKeyPress): Escape is 27 in both.
+    bool CloseOnEscape(UINT key);
 
     // Modal showing (creates the form first when needed): disables the owner and runs a nested
     // loop until a modal result is set or the form closes. Returns the modal result (IDCANCEL
