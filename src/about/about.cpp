@@ -94,6 +94,7 @@ TAboutBox::TAboutBox(HWND owner)
       LicensePrivacyPolicy1(*this, ids::LicensePrivacyPolicy1, "License..."),
       tmTimer(*this, 50, false),
       TimerEgg(*this, 5, false),
+      drag_(*this),
       random_(MatrixRandomNumber),
       drawDrop_([this](const TDropDraw& cells) { DrawDropChar(cells); }) {
     const ui::FontSpec white11{L"Tahoma", 11};
@@ -161,14 +162,10 @@ TAboutBox::TAboutBox(HWND owner)
     Howtouninstall1.OnClick = [this] { Howtouninstall1Click(); };
     LicensePrivacyPolicy1.OnClick = [this] { LicensePrivacyPolicy1Click(); };
 
-    OnMouseDown = [this](ui::MouseButton button, POINT p) { FormMouseDown(nullptr, button, p); };
-    OnMouseMove = [this](POINT p) { FormMouseMove(nullptr, p); };
-    OnMouseUp = [this](ui::MouseButton button, POINT p) { FormMouseUp(nullptr, button, p); };
-    for (ui::Control* c : std::initializer_list<ui::Control*>{&Panel1, &Image1, &Label2, &Image2, &ImageEgg}) {
-        c->OnMouseDown = [this, c](ui::MouseButton button, POINT p) { FormMouseDown(c, button, p); };
-        c->OnMouseMove = [this, c](POINT p) { FormMouseMove(c, p); };
-        c->OnMouseUp = [this, c](ui::MouseButton button, POINT p) { FormMouseUp(c, button, p); };
-    }
+    ShareMouseEvents({nullptr, &Panel1, &Image1, &Label2, &Image2, &ImageEgg},
+                     [this](ui::Control* sender, ui::MouseButton button, POINT p) { FormMouseDown(sender, button, p); },
+                     [this](ui::Control* sender, POINT p) { FormMouseMove(sender, p); },
+                     [this](ui::Control* sender, ui::MouseButton button, POINT p) { FormMouseUp(sender, button, p); });
 }
 
 // ---- creation, painting, resolution ----
@@ -341,22 +338,7 @@ void TAboutBox::LicensePrivacyPolicy1Click() {
 // ---- dragging ----
 
 void TAboutBox::FormMouseDown(ui::Control* sender, ui::MouseButton button, POINT point) {
-    if (button == ui::MouseButton::Right) return;
-    ClientToScreen(sender ? sender->Handle() : Handle(), &point);
-    dragging = true;
-    dx = point.x;
-    dy = point.y;
+    drag_.MouseDown(sender, button, point);
 }
-
-void TAboutBox::FormMouseMove(ui::Control* sender, POINT point) {
-    if (!dragging) return;
-    ClientToScreen(sender ? sender->Handle() : Handle(), &point);
-    RECT r{};
-    GetWindowRect(Handle(), &r);
-    SetWindowPos(Handle(), nullptr, r.left + point.x - dx, r.top + point.y - dy, 0, 0,
-                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    dx = point.x;
-    dy = point.y;
-}
-
-void TAboutBox::FormMouseUp(ui::Control*, ui::MouseButton, POINT) { dragging = false; }
+void TAboutBox::FormMouseMove(ui::Control* sender, POINT point) { drag_.MouseMove(sender, point); }
+void TAboutBox::FormMouseUp(ui::Control*, ui::MouseButton, POINT) { drag_.MouseUp(); }

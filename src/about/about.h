@@ -83,9 +83,7 @@ private:
 
     HDC outCanvas = nullptr;  // the form's surface while a frame is drawn
     dw::TMatrixGrid grid_;
-    bool dragging = false;
-    int dx = 0;
-    int dy = 0;
+    ui::FormDrag drag_;  // the design's dragging, dx and dy
 
     // Made once, so that a frame allocates nothing.
     dw::MatrixRandom random_;

@@ -62,7 +62,8 @@ TNewVer::TNewVer(HWND mainWindow)
       TimerStart(*this, kStartMs, true),
       TimerClose(*this, kCloseMs, true),
       TimerLink(*this, kLinkMs, true),
-      mainWindow_(mainWindow) {
+      mainWindow_(mainWindow),
+      drag_(*this) {
     Panel1.SetBevel(ui::Panel::Bevel::Raised);
     Label1.SetFont(ui::FontSpec{L"Tahoma", 13, true});
     Label1.SetText("UPDATE AVAILABLE");
@@ -79,11 +80,10 @@ TNewVer::TNewVer(HWND mainWindow)
     Label2.OnClick = [this] { Label2Click(); };
     Button1.OnClick = [this] { Button1Click(); };
     // The form itself is covered by Panel1; Panel2, Label2 and Button1 do not drag.
-    for (ui::Control* c : std::initializer_list<ui::Control*>{&Panel1, &Image1, &Label1, &Panel3}) {
-        c->OnMouseDown = [this, c](ui::MouseButton button, POINT point) { FormMouseDown(*c, button, point); };
-        c->OnMouseMove = [this, c](POINT point) { FormMouseMove(*c, point); };
-        c->OnMouseUp = [this](ui::MouseButton, POINT) { FormMouseUp(); };
-    }
+    ShareMouseEvents({&Panel1, &Image1, &Label1, &Panel3},
+                     [this](ui::Control* sender, ui::MouseButton button, POINT p) { FormMouseDown(sender, button, p); },
+                     [this](ui::Control* sender, POINT p) { FormMouseMove(sender, p); },
+                     [this](ui::Control* sender, ui::MouseButton button, POINT p) { FormMouseUp(sender, button, p); });
     OnCreate = [this] { FormCreate(); };
     OnClose = [this] { FormClose(); };
     OnDpiChanged = [this] { LoadPictures(); };
@@ -165,26 +165,11 @@ void TNewVer::Label2Click() {
 
 void TNewVer::Button1Click() { Close(); }
 
-void TNewVer::FormMouseDown(ui::Control& sender, ui::MouseButton button, POINT point) {
-    if (button == ui::MouseButton::Right) return;
-    ClientToScreen(sender.Handle(), &point);
-    dragging = true;
-    dx = point.x;
-    dy = point.y;
+void TNewVer::FormMouseDown(ui::Control* sender, ui::MouseButton button, POINT point) {
+    drag_.MouseDown(sender, button, point);
 }
-
-void TNewVer::FormMouseMove(ui::Control& sender, POINT point) {
-    if (!dragging) return;
-    ClientToScreen(sender.Handle(), &point);
-    RECT bounds{};
-    GetWindowRect(Handle(), &bounds);
-    SetWindowPos(Handle(), nullptr, bounds.left + point.x - dx, bounds.top + point.y - dy, 0, 0,
-                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    dx = point.x;
-    dy = point.y;
-}
-
-void TNewVer::FormMouseUp() { dragging = false; }
+void TNewVer::FormMouseMove(ui::Control* sender, POINT point) { drag_.MouseMove(sender, point); }
+void TNewVer::FormMouseUp(ui::Control*, ui::MouseButton, POINT) { drag_.MouseUp(); }
 
 LRESULT TNewVer::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_CLOSE) {

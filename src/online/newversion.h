@@ -40,9 +40,9 @@ public:
     void Label2Click();
     void Button1Click();
     // Dragging with any button but the right one; points are in the sender's client coordinates.
-    void FormMouseDown(ui::Control& sender, ui::MouseButton button, POINT point);
-    void FormMouseMove(ui::Control& sender, POINT point);
-    void FormMouseUp();
+    void FormMouseDown(ui::Control* sender, ui::MouseButton button, POINT point);
+    void FormMouseMove(ui::Control* sender, POINT point);
+    void FormMouseUp(ui::Control* sender, ui::MouseButton button, POINT point);
 
     ui::Panel Panel1;
     ui::Image Image1;
@@ -55,10 +55,6 @@ public:
     ui::Timer TimerClose;
     ui::Timer TimerLink;
 
-    bool dragging = false;
-    int dx = 0;  // screen position of the mouse at the last drag step
-    int dy = 0;
-
 protected:
     LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
     void Layout() override;
@@ -67,6 +63,7 @@ private:
     void LoadPictures();
 
     HWND mainWindow_;
+    ui::FormDrag drag_;  // the design's dragging, dx and dy
     dw::UniqueIcon icon_;
     dw::UniqueBitmap closeGlyph_;
 };

@@ -73,6 +73,25 @@ std::wstring WindowText(HWND window) {
     return text;
 }
 
+void FormDrag::MouseDown(const Control* sender, MouseButton button, POINT point) {
+    if (button == MouseButton::Right) return;
+    ClientToScreen(sender ? sender->Handle() : form_.Handle(), &point);
+    dragging = true;
+    dx = point.x;
+    dy = point.y;
+}
+
+void FormDrag::MouseMove(const Control* sender, POINT point) {
+    if (!dragging) return;
+    ClientToScreen(sender ? sender->Handle() : form_.Handle(), &point);
+    RECT bounds{};
+    GetWindowRect(form_.Handle(), &bounds);
+    SetWindowPos(form_.Handle(), nullptr, bounds.left + point.x - dx, bounds.top + point.y - dy, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    dx = point.x;
+    dy = point.y;
+}
+
 Form::Form(const FormParams& params) : params_(params) {}
 
 Form::~Form() {
@@ -473,6 +492,18 @@ int Form::ShowModal(HWND owner) {
     if (hwnd_) ShowWindow(hwnd_, SW_HIDE);
     if (owner) SetForegroundWindow(owner);
     return modalResult_;
+}
+
+void Form::ShareMouseEvents(std::initializer_list<Control*> surfaces,
+                            const std::function<void(Control*, MouseButton, POINT)>& down,
+                            const std::function<void(Control*, POINT)>& move,
+                            const std::function<void(Control*, MouseButton, POINT)>& up) {
+    for (Control* surface : surfaces) {
+        MouseEvents& events = surface ? static_cast<MouseEvents&>(*surface) : *this;
+        events.OnMouseDown = [down, surface](MouseButton button, POINT point) { down(surface, button, point); };
+        events.OnMouseMove = [move, surface](POINT point) { move(surface, point); };
+        events.OnMouseUp = [up, surface](MouseButton button, POINT point) { up(surface, button, point); };
+    }
 }
 
 void Form::OnCommandId(int id, std::function<void(int)> handler) { commands_[id] = std::move(handler); }

@@ -11,6 +11,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <string>
@@ -45,6 +46,29 @@ struct MouseEvents {
 
     // Runs the handler of a mouse message of `hwnd`; true when one ran.
     bool ServeMouse(HWND hwnd, UINT msg, LPARAM lp);
+};
+
+class Form;
+
+// Dragging a form by its body, for windows without a caption to drag by (the borderless update
+// popup, the about box): a press of any button but the right one starts a drag, every move then
+// shifts the window by as much as the mouse moved, and a release of any button ends it. The
+// form's mouse handlers pass their events on with the surface the mouse is on (`sender`: one of
+// the form's controls, or nullptr for the form's own client area; points in its client
+// coordinates).
+class FormDrag {
+public:
+    explicit FormDrag(Form& form) : form_(form) {}
+    void MouseDown(const Control* sender, MouseButton button, POINT point);
+    void MouseMove(const Control* sender, POINT point);
+    void MouseUp() { dragging = false; }
+
+    bool dragging = false;
+    int dx = 0;  // screen position of the mouse at the last drag step
+    int dy = 0;
+
+private:
+    Form& form_;
 };
 
 struct FontSpec {
@@ -134,6 +158,13 @@ public:
     std::function<void(HDC)> OnPaint;    // paints the client area (between BeginPaint and EndPaint)
     std::function<void()> OnResize;      // the client area changed size (after Layout)
     // The mouse events (MouseEvents) are those of the form's own client area, not its controls'.
+
+    // Gives the form's own client area (nullptr in `surfaces`) and each control of `surfaces` the
+    // same three mouse handlers, which are told the surface an event happened on.
+    void ShareMouseEvents(std::initializer_list<Control*> surfaces,
+                          const std::function<void(Control*, MouseButton, POINT)>& down,
+                          const std::function<void(Control*, POINT)>& move,
+                          const std::function<void(Control*, MouseButton, POINT)>& up);
 
     // Focus memory, as a dialog has it. Once SetActiveControl has named a control (nullptr: none
     // for now), the form gives the focus to its active control whenever it becomes active, unless
