@@ -97,6 +97,19 @@ TAboutBox::TAboutBox(HWND owner)
       drag_(*this),
       random_(MatrixRandomNumber),
       drawDrop_([this](const TDropDraw& cells) { DrawDropChar(cells); }) {
+    SetUpContent();
+    SetUpHiddenPicture();
+    for (ui::MenuItem* item : {&Credits1, &Howtouninstall1, &LicensePrivacyPolicy1}) PopupMenu1.Add(*item);
+    // The letter font is in pixels: the letter cells are 8 x 12 pixels at every DPI.
+    matrixFont_.reset(CreateFontW(12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                                  CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"Tahoma"));
+    SetActiveControl(&BitBtn1);
+    ConnectHandlers();
+}
+
+// Panel1 and what it holds: the logo, the icon in its frame, product and version, the two buttons
+// and the link.
+void TAboutBox::SetUpContent() {
     const ui::FontSpec white11{L"Tahoma", 11};
     const ui::FontSpec white16{L"Tahoma", 16};
 
@@ -129,21 +142,17 @@ TAboutBox::TAboutBox(HWND owner)
     Label5.SetAlignment(DT_CENTER);
     Label5.SetText(ServiceHost());
     Label5.SetHint("http://" + ServiceHost() + "/");
+}
 
+void TAboutBox::SetUpHiddenPicture() {
     PanelEgg.Place(0, 0, kPanelEgg.cx, kPanelEgg.cy);  // centred by FormCreate
     PanelEgg.SetBackground(kBlack);
     PanelEgg.SetVisible(false);
     Place(ImageEgg, kImageEgg);
     ImageEgg.SetStretch(true);
+}
 
-    for (ui::MenuItem* item : {&Credits1, &Howtouninstall1, &LicensePrivacyPolicy1}) PopupMenu1.Add(*item);
-
-    // The letter font is in pixels: the letter cells are 8 x 12 pixels at every DPI.
-    matrixFont_.reset(CreateFontW(12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                                  CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"Tahoma"));
-
-    SetActiveControl(&BitBtn1);
-
+void TAboutBox::ConnectHandlers() {
     OnCreate = [this] { FormCreate(); };
     OnClose = [this] { FormClose(); };
     OnPaint = [this](HDC dc) { FormPaint(dc); };
@@ -161,7 +170,6 @@ TAboutBox::TAboutBox(HWND owner)
     Credits1.OnClick = [this] { Credits1Click(); };
     Howtouninstall1.OnClick = [this] { Howtouninstall1Click(); };
     LicensePrivacyPolicy1.OnClick = [this] { LicensePrivacyPolicy1Click(); };
-
     ShareMouseEvents({nullptr, &Panel1, &Image1, &Label2, &Image2, &ImageEgg},
                      [this](ui::Control* sender, ui::MouseButton button, POINT p) { FormMouseDown(sender, button, p); },
                      [this](ui::Control* sender, POINT p) { FormMouseMove(sender, p); },
@@ -179,7 +187,7 @@ void TAboutBox::FormCreate() {
     BitBtn1.SetText(Translate("OK"));
     BitBtn2.SetText(Translate("Info"));
     for (ui::MenuItem* item : {&Credits1, &Howtouninstall1, &LicensePrivacyPolicy1}) item->Translate(Translate);
-    HighDPIImageYukle();
+    RenderPictures();
     LoadButtonImage();
     SIZE client = DesignClientSize();
     PanelEgg.Place((client.cx - kPanelEgg.cx) / 2, (client.cy - kPanelEgg.cy) / 2, kPanelEgg.cx, kPanelEgg.cy);
@@ -196,7 +204,7 @@ void TAboutBox::FormPaint(HDC dc) { FillBlack(dc); }
 void TAboutBox::FormResize() { ResetMatrix(); }
 
 void TAboutBox::FormAfterMonitorDpiChanged() {
-    HighDPIImageYukle();
+    RenderPictures();
     // The icon and the arrow follow the new size as well.
     dw::UniqueIcon icon = ui::LoadIconAtSize(MAKEINTRESOURCEW(1), Scale(kIconSize));
     Image1.SetIcon(icon.get());
@@ -204,7 +212,7 @@ void TAboutBox::FormAfterMonitorDpiChanged() {
     LoadButtonImage();
 }
 
-void TAboutBox::HighDPIImageYukle() {
+void TAboutBox::RenderPictures() {
     Image2.SetBitmap(nullptr);
     logo_ = ui::PictureBitmap(kLogo, Scale(kImage2.right - kImage2.left), Scale(kImage2.bottom - kImage2.top));
     Image2.SetBitmap(logo_.get());

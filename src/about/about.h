@@ -26,8 +26,8 @@ public:
     void FormPaint(HDC dc);
     void FormResize();
     void FormAfterMonitorDpiChanged();
-    // Renders the logo and the picture at the box's current DPI.
-    void HighDPIImageYukle();
+    // Renders the logo and the picture at the box's current DPI (HighDPIImageYukle).
+    void RenderPictures();
 
     void tmTimerTimer();
     void Image1DblClick();
@@ -71,6 +71,11 @@ public:
     ui::Timer TimerEgg;
 
 private:
+    // Parts of the constructor.
+    void SetUpContent();
+    void SetUpHiddenPicture();
+    void ConnectHandlers();
+
     // The rain on the form's own surface; the model in about/matrix.h decides what goes where.
     void StartMatrix();
     void ResetMatrix();
