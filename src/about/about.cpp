@@ -46,16 +46,11 @@ const wchar_t kPicture[] = L"CAT";
 const wchar_t kArrow[] = L"ARROW";
 
 ui::FormParams AboutParams(HWND owner) {
-    ui::FormParams p;
-    p.className = ids::kClass;
-    // The rain is drawn on the form's own surface; the panels must stay on top of it.
-    p.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+    // WS_CLIPCHILDREN (a dialog's): the rain is drawn on the form's own surface, and the panels
+    // must stay on top of it.
+    ui::FormParams p = ui::DialogParams(ids::kClass, owner, kClientWidth, kClientHeight);
     p.exStyle = WS_EX_TOOLWINDOW;
-    p.designWidth = kClientWidth;
-    p.designHeight = kClientHeight;
-    p.owner = owner;
     p.background = kBlack;
-    p.centre = true;
     return p;
 }
 

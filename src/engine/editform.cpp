@@ -17,13 +17,8 @@ constexpr int kButtonWidth = 88, kButtonHeight = 28, kButtonGap = 8, kMargin = 1
 enum : int { kLabel2 = 201, kEdit1, kLabel3, kEdit2, kButton1, kBitBtn1 = IDOK, kBitBtn2 = IDCANCEL };
 
 ui::FormParams EditParams(HWND owner) {
-    ui::FormParams p;
-    p.className = L"TFormEdit";
-    p.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+    ui::FormParams p = ui::DialogParams(L"TFormEdit", owner, kWidth, kHeight);
     p.exStyle = WS_EX_DLGMODALFRAME;
-    p.designWidth = kWidth;
-    p.designHeight = kHeight;
-    p.owner = owner;
     return p;
 }
 

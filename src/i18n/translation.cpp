@@ -56,12 +56,7 @@ enum : int {
 };
 
 ui::FormParams TranslateParams(HWND owner) {
-    ui::FormParams p;
-    p.className = L"TTranslateForm";
-    p.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
-    p.designWidth = kWidth;
-    p.designHeight = kHeight;
-    p.owner = owner;
+    ui::FormParams p = ui::DialogParams(L"TTranslateForm", owner, kWidth, kHeight);
     p.icon = LoadIconW(GetModuleHandleW(nullptr), L"FLAG");
     return p;
 }

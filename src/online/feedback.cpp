@@ -80,20 +80,10 @@ const ui::FontSpec kBigFont{L"Tahoma", 16};
 const ui::FontSpec kTextFont{L"Tahoma", 13};
 const ui::FontSpec kBoldFont{L"Tahoma", 13, true};
 
-ui::FormParams FeedbackParams(HWND owner) {
-    ui::FormParams p;
-    p.className = feedback_ids::kFormClass;
-    p.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
-    p.designWidth = kWidth;
-    p.designHeight = kHeight;
-    p.owner = owner;
-    return p;
-}
-
 }  // namespace
 
 TFeedbackForm::TFeedbackForm(HWND owner)
-    : ui::Form(FeedbackParams(owner)),
+    : ui::Form(ui::DialogParams(feedback_ids::kFormClass, owner, kWidth, kHeight)),
       Panel3(*this, feedback_ids::Panel3),
       Panel4(*this, feedback_ids::Panel4, &Panel3),
       Image1(*this, feedback_ids::Image1, &Panel4),

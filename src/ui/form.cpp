@@ -92,6 +92,17 @@ void FormDrag::MouseMove(const Control* sender, POINT point) {
     dy = point.y;
 }
 
+FormParams DialogParams(const wchar_t* className, HWND owner, int designWidth, int designHeight) {
+    FormParams p;
+    p.className = className;
+    p.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+    p.designWidth = designWidth;
+    p.designHeight = designHeight;
+    p.owner = owner;
+    p.centre = true;
+    return p;
+}
+
 Form::Form(const FormParams& params) : params_(params) {}
 
 Form::~Form() {

@@ -96,6 +96,10 @@ struct FormParams {
     bool centre = true;            // centred on its monitor's work area when created
 };
 
+// A dialog's window: a caption with the system menu only (no minimise or maximise box), a fixed
+// size of designWidth x designHeight, centred, owned by `owner`.
+FormParams DialogParams(const wchar_t* className, HWND owner, int designWidth, int designHeight);
+
 class Form : public MouseEvents {
 public:
     explicit Form(const FormParams& params);
