@@ -7,7 +7,7 @@
 
 #include "about/about.h"
 #include "about/versioninfo.h"
-#include "app/ids.h"
+#include "app/mainids.h"
 #include "app/links.h"
 #include "base/files.h"
 #include "i18n/confirm.h"
@@ -30,6 +30,7 @@
 #include "ui/images.h"
 
 using namespace dw;
+namespace ids = dw::mainids;
 
 TAppForm* AppForm = nullptr;
 
@@ -58,7 +59,7 @@ HICON AppIcon(int px) {
 
 ui::FormParams MainFormParams() {
     ui::FormParams p;
-    p.className = ids::kMainClass;
+    p.className = ids::kClass;
     p.style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
     p.designWidth = kClientWidth;
     p.designHeight = kClientHeight;

@@ -11,6 +11,7 @@
 #include "i18n/confirm.h"
 #include "i18n/langfile.h"
 #include "i18n/language.h"
+#include "i18n/translationids.h"
 #include "i18n/translationrules.h"
 #include "settings/restart.h"
 #include "settings/servicehost.h"
@@ -23,6 +24,7 @@ std::string InitialLanguage;
 }  // namespace dw
 
 using namespace dw;
+namespace ids = dw::translationids;
 
 namespace {
 
@@ -43,20 +45,10 @@ constexpr int kPicture = 16;                       // flags and button pictures
 const ui::FontSpec kFont{L"Tahoma", 16};
 const ui::FontSpec kLinkFont{L"Tahoma", 16, false, 0, true};
 
-enum : int {
-    kLabel1 = 301,
-    kComboBox1,
-    kLabel2,
-    kRichEdit1,
-    kBevel1,
-    kLabel3,
-    kButton1 = IDOK,  // Enter anywhere in the dialog presses it
-    kCopy1 = 351,
-    kSelectAll1,
-};
+static_assert(ids::Button1 == IDOK);
 
 ui::FormParams TranslateParams(HWND owner) {
-    ui::FormParams p = ui::DialogParams(L"TTranslateForm", owner, kWidth, kHeight);
+    ui::FormParams p = ui::DialogParams(ids::kClass, owner, kWidth, kHeight);
     p.icon = LoadIconW(GetModuleHandleW(nullptr), L"FLAG");
     return p;
 }
@@ -76,16 +68,16 @@ dw::UniqueBitmap StripPicture(int index, int px) {
 
 TTranslateForm::TTranslateForm(HWND owner, std::function<void(const std::string&)> setLanguageFile)
     : ui::Form(TranslateParams(owner)),
-      Label1(*this, kLabel1),
-      ComboBox1(*this, kComboBox1, true, true),
-      Label2(*this, kLabel2),
-      RichEdit1(*this, kRichEdit1),
-      Bevel1(*this, kBevel1),
-      Label3(*this, kLabel3),
-      Button1(*this, kButton1, BS_DEFPUSHBUTTON),
+      Label1(*this, ids::Label1),
+      ComboBox1(*this, ids::ComboBox1, true, true),
+      Label2(*this, ids::Label2),
+      RichEdit1(*this, ids::RichEdit1),
+      Bevel1(*this, ids::Bevel1),
+      Label3(*this, ids::Label3),
+      Button1(*this, ids::Button1, BS_DEFPUSHBUTTON),
       PopupMenu1(true),
-      Copy1(*this, kCopy1, "Copy"),
-      SelectAll1(*this, kSelectAll1, "Select All"),
+      Copy1(*this, ids::Copy1, "Copy"),
+      SelectAll1(*this, ids::SelectAll1, "Select All"),
       setLanguageFile_(std::move(setLanguageFile)) {
     Label1.SetText("User Interface Language:");
     Label2.SetText("Translated by:");

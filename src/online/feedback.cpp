@@ -21,6 +21,7 @@
 #include "ui/picture.h"
 
 using namespace dw;
+namespace ids = dw::feedbackids;
 
 namespace dw {
 
@@ -83,20 +84,20 @@ const ui::FontSpec kBoldFont{L"Tahoma", 13, true};
 }  // namespace
 
 TFeedbackForm::TFeedbackForm(HWND owner)
-    : ui::Form(ui::DialogParams(feedback_ids::kFormClass, owner, kWidth, kHeight)),
-      Panel3(*this, feedback_ids::Panel3),
-      Panel4(*this, feedback_ids::Panel4, &Panel3),
-      Image1(*this, feedback_ids::Image1, &Panel4),
-      Panel5(*this, feedback_ids::Panel5, &Panel3),
-      Image2(*this, feedback_ids::Image2, &Panel5),
-      Label1(*this, feedback_ids::Label1),
-      Label2(*this, feedback_ids::Label2),
-      Memo1(*this, feedback_ids::Memo1),
-      Panel1(*this, feedback_ids::Panel1),
-      Label3(*this, feedback_ids::Label3, SS_CENTERIMAGE, &Panel1),
-      Edit1(*this, feedback_ids::Edit1, false, &Panel1),
-      Panel2(*this, feedback_ids::Panel2),
-      BitBtn1(*this, feedback_ids::BitBtn1, 0, &Panel2),
+    : ui::Form(ui::DialogParams(ids::kClass, owner, kWidth, kHeight)),
+      Panel3(*this, ids::Panel3),
+      Panel4(*this, ids::Panel4, &Panel3),
+      Image1(*this, ids::Image1, &Panel4),
+      Panel5(*this, ids::Panel5, &Panel3),
+      Image2(*this, ids::Image2, &Panel5),
+      Label1(*this, ids::Label1),
+      Label2(*this, ids::Label2),
+      Memo1(*this, ids::Memo1),
+      Panel1(*this, ids::Panel1),
+      Label3(*this, ids::Label3, SS_CENTERIMAGE, &Panel1),
+      Edit1(*this, ids::Edit1, false, &Panel1),
+      Panel2(*this, ids::Panel2),
+      BitBtn1(*this, ids::BitBtn1, 0, &Panel2),
       TimerSend(*this, kSendPollMs) {
     Panel4.SetText(kLikeMarker);
     Panel5.SetText(kDislikeMarker);

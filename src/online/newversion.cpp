@@ -4,6 +4,7 @@
 
 #include "base/winstr.h"
 #include "i18n/language.h"
+#include "online/newversionids.h"
 #include "online/updatecheck.h"
 #include "online/weblink.h"
 #include "settings/identity.h"
@@ -18,6 +19,7 @@ std::int64_t CloseCountdown = 11;
 TNewVer* NewVer = nullptr;
 
 using namespace dw;
+namespace ids = dw::newversionids;
 
 namespace {
 
@@ -38,7 +40,7 @@ constexpr DWORD kAnimateMs = 100;
 
 ui::FormParams NewVerParams() {
     ui::FormParams p;
-    p.className = newver::kClass;
+    p.className = ids::kClass;
     p.style = WS_POPUP | WS_CLIPCHILDREN;
     // Always on top, and no button on the taskbar.
     p.exStyle = WS_EX_TOPMOST | WS_EX_TOOLWINDOW;
@@ -52,13 +54,13 @@ ui::FormParams NewVerParams() {
 
 TNewVer::TNewVer(HWND mainWindow)
     : ui::Form(NewVerParams()),
-      Panel1(*this, newver::Panel1),
-      Image1(*this, newver::Image1, &Panel1),
-      Panel2(*this, newver::Panel2, &Panel1),
-      Label1(*this, newver::Label1, SS_CENTER, &Panel2),
-      Label2(*this, newver::Label2, &Panel2),
-      Panel3(*this, newver::Panel3, &Panel1),
-      Button1(*this, newver::Button1, 0, &Panel3),
+      Panel1(*this, ids::Panel1),
+      Image1(*this, ids::Image1, &Panel1),
+      Panel2(*this, ids::Panel2, &Panel1),
+      Label1(*this, ids::Label1, SS_CENTER, &Panel2),
+      Label2(*this, ids::Label2, &Panel2),
+      Panel3(*this, ids::Panel3, &Panel1),
+      Button1(*this, ids::Button1, 0, &Panel3),
       TimerStart(*this, kStartMs, true),
       TimerClose(*this, kCloseMs, true),
       TimerLink(*this, kLinkMs, true),

@@ -18,12 +18,6 @@ namespace dw {
 // and is never reset.
 extern std::int64_t CloseCountdown;
 
-// Window class and control IDs of the popup (test drivers use them too).
-namespace newver {
-inline constexpr wchar_t kClass[] = L"TNewVer";
-enum Control : int { Panel1 = 301, Image1, Panel2, Label1, Label2, Panel3, Button1 };
-}  // namespace newver
-
 }  // namespace dw
 
 class TNewVer : public ui::Form {

@@ -6,6 +6,11 @@
 // window and every control's window, in the order the controls were constructed, arms the timers
 // and runs OnCreate. Child creation sends the parent messages at once (WM_PARENTNOTIFY,
 // WM_NOTIFYFORMAT, WM_MEASUREITEM, EN_CHANGE ...); they can only ever reach a finished form.
+//
+// The identifiers of a window that tests reach from outside live in `<module>ids.h` beside its
+// `<module>.cpp` (app/mainids.h, about/aboutids.h ...): namespace dw::<module>ids with kClass (the
+// window class), enum Control (child controls) and enum Command (menu items), named as the design
+// names them. The window's own source calls them `ids::` (namespace ids = dw::<module>ids).
 #pragma once
 
 #include <windows.h>

@@ -10,22 +10,21 @@
 #include <vector>
 
 #include "about/aboutids.h"
-#include "app/ids.h"
+#include "app/mainids.h"
 #include "driver.h"
+#include "i18n/translationids.h"
 #include "support.h"
 
 namespace dw::e2e {
 namespace {
-
-namespace about = dw::aboutids;
 
 constexpr DWORD kBoxTimeoutMs = 10000;
 constexpr char kGermanIni[] = "[Settings]\r\nLanguageFile=German.lang.txt\r\n";
 
 // Opens the box from the tray menu's About item; the box runs modally, so the command is posted.
 HWND OpenAboutBox(AppProcess& app) {
-    app.PostCommand(ids::About1);
-    return FindTopWindow(app.Pid(), about::kClass, L"", kBoxTimeoutMs);
+    app.PostCommand(mainids::About1);
+    return FindTopWindow(app.Pid(), aboutids::kClass, L"", kBoxTimeoutMs);
 }
 
 HWND Part(HWND box, int id) {
@@ -135,9 +134,9 @@ TEST_P(AboutTextTest, ShowsTheProductWithItsVersionAndTranslatedCaption) {
     ASSERT_NE(box, nullptr) << "no about box appeared";
 
     EXPECT_EQ(WindowText(box), GetParam().caption);
-    EXPECT_EQ(WindowText(Part(box, about::Label2)), L"Drivewake 5.1");
-    EXPECT_EQ(WindowText(Part(box, about::BitBtn1)), L"OK");
-    EXPECT_EQ(WindowText(Part(box, about::BitBtn2)), L"Info");
+    EXPECT_EQ(WindowText(Part(box, aboutids::Label2)), L"Drivewake 5.1");
+    EXPECT_EQ(WindowText(Part(box, aboutids::BitBtn1)), L"OK");
+    EXPECT_EQ(WindowText(Part(box, aboutids::BitBtn2)), L"Info");
     // Modal: the main window takes no input while the box is open.
     EXPECT_FALSE(IsWindowEnabled(app.MainWindow()));
 }
@@ -168,9 +167,9 @@ TEST_P(AboutEscapeTest, EscapeOnTheButtonClosesAndDestroysTheBox) {
     EXPECT_NE(OpenAboutBox(app), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Buttons, AboutEscapeTest, testing::Values(about::BitBtn1, about::BitBtn2),
+INSTANTIATE_TEST_SUITE_P(Buttons, AboutEscapeTest, testing::Values(aboutids::BitBtn1, aboutids::BitBtn2),
                          [](const testing::TestParamInfo<int>& info) {
-                             return std::string(info.param == about::BitBtn1 ? "OK" : "Info");
+                             return std::string(info.param == aboutids::BitBtn1 ? "OK" : "Info");
                          });
 
 // The tray menu still works while the box is open (the main window is only disabled): its dialog
@@ -179,8 +178,8 @@ TEST(AboutTray, DialogItemsWhileTheBoxIsOpenOpenNoSecondDialog) {
     AppProcess app;
     HWND box = OpenAboutBox(app);
     ASSERT_NE(box, nullptr) << "no about box appeared";
-    app.PostCommand(ids::About1);
-    app.PostCommand(ids::Language1);
+    app.PostCommand(mainids::About1);
+    app.PostCommand(mainids::Language1);
     app.Settle();
     auto count = [&](const wchar_t* className) {
         struct Search {
@@ -199,8 +198,8 @@ TEST(AboutTray, DialogItemsWhileTheBoxIsOpenOpenNoSecondDialog) {
             reinterpret_cast<LPARAM>(&search));
         return search.found;
     };
-    EXPECT_EQ(count(about::kClass), 1);
-    EXPECT_EQ(count(L"TTranslateForm"), 0);
+    EXPECT_EQ(count(aboutids::kClass), 1);
+    EXPECT_EQ(count(translationids::kClass), 0);
     EXPECT_TRUE(IsWindow(box));
 }
 
@@ -216,7 +215,7 @@ TEST(AboutLicense, InfoMenuLicenseOpensTheFileBesideTheProgramInNotepad) {
     ASSERT_NE(box, nullptr) << "no about box appeared";
 
     // Info drops its menu down from the button's bottom-left corner.
-    HWND info = Part(box, about::BitBtn2);
+    HWND info = Part(box, aboutids::BitBtn2);
     PostClick(info);
     HWND menu = FindTopWindow(app.Pid(), L"#32768", L"", kBoxTimeoutMs);
     ASSERT_NE(menu, nullptr) << "the Info menu did not open";
@@ -247,7 +246,7 @@ TEST(AboutMenu, ClickOnInfoWhileItsMenuIsOpenOnlyClosesItAndTheNextOneOpensIt) {
     AppProcess app;
     HWND box = OpenAboutBox(app);
     ASSERT_NE(box, nullptr) << "no about box appeared";
-    HWND info = Part(box, about::BitBtn2);
+    HWND info = Part(box, aboutids::BitBtn2);
     ASSERT_TRUE(BringToFront(box));
 
     auto open = [&] { return PopupMenuOpen(app.Pid()); };
@@ -282,7 +281,7 @@ TEST_P(AboutMissingLicenseTest, ShowsFileNotFoundAndTheBoxStaysOpen) {
     HWND box = OpenAboutBox(app);
     ASSERT_NE(box, nullptr) << "no about box appeared";
 
-    PostMessageW(box, WM_COMMAND, MAKEWPARAM(about::LicensePrivacyPolicy1, 0), 0);
+    PostMessageW(box, WM_COMMAND, MAKEWPARAM(aboutids::LicensePrivacyPolicy1, 0), 0);
     HWND message = FindMessageBox(app.Pid(), GetParam().caption, kBoxTimeoutMs);
     ASSERT_NE(message, nullptr) << "no message box captioned " << support::Narrow(GetParam().caption);
     EXPECT_EQ(MessageBoxText(message), GetParam().text);
@@ -306,7 +305,7 @@ TEST(AboutRain, GreenLettersChangeInTheMarginWhileTheContentStaysUntouched) {
     HWND box = OpenAboutBox(app);
     ASSERT_NE(box, nullptr) << "no about box appeared";
     const RECT client = ClientOnScreen(box);
-    const RECT content = WindowRectOf(Part(box, about::Panel1));
+    const RECT content = WindowRectOf(Part(box, aboutids::Panel1));
     auto inContent = [&](LONG x, LONG y) {
         return x >= content.left && x < content.right && y >= content.top && y < content.bottom;
     };
@@ -362,8 +361,8 @@ TEST(AboutPicture, IconDoubleClickSlidesTheContentOutAndPictureDoubleClickBrings
     AppProcess app;
     HWND box = OpenAboutBox(app);
     ASSERT_NE(box, nullptr) << "no about box appeared";
-    HWND content = Part(box, about::Panel1), egg = Part(box, about::PanelEgg);
-    HWND icon = Part(box, about::Image1), picture = Part(box, about::ImageEgg);
+    HWND content = Part(box, aboutids::Panel1), egg = Part(box, aboutids::PanelEgg);
+    HWND icon = Part(box, aboutids::Image1), picture = Part(box, aboutids::ImageEgg);
     const RECT home = WindowRectOf(content);
     const RECT client = ClientOnScreen(box);
     ASSERT_FALSE(IsWindowVisible(egg));
@@ -408,7 +407,7 @@ TEST_P(AboutDragTest, DraggingTheContentMovesTheBoxExceptWithTheRightButton) {
     ASSERT_TRUE(BringToFront(box));
     const RECT before = WindowRectOf(box);
     // A point on the content panel below the logo, clear of its controls.
-    const RECT content = WindowRectOf(Part(box, about::Panel1));
+    const RECT content = WindowRectOf(Part(box, aboutids::Panel1));
     const POINT start{content.left + 8, content.top + (content.bottom - content.top) * 2 / 3};
     const POINT by{40, 25};
     // Each step waits until the program has seen the move: the box follows it, or, with the right
