@@ -235,24 +235,10 @@ LRESULT SelfPainted::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 LRESULT Control::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
+    // A mouse message reaches the mouse events first; the control's own handling follows, unless
+    // a double-click was taken.
+    if (ServeMouse(hwnd_, msg, lp) && msg == WM_LBUTTONDBLCLK && OnDblClick) return 0;
     switch (msg) {
-    case WM_LBUTTONDOWN:
-    case WM_RBUTTONDOWN:
-    case WM_MBUTTONDOWN:
-    case WM_LBUTTONUP:
-    case WM_RBUTTONUP:
-    case WM_MBUTTONUP:
-    case WM_MOUSEMOVE:
-        ServeMouse(hwnd_, msg, lp);  // the control's own handling follows
-        break;
-    case WM_LBUTTONDBLCLK:
-    case WM_RBUTTONDBLCLK:
-    case WM_MBUTTONDBLCLK:
-        // A press (and a double-click); the control's own handling follows unless the
-        // double-click was taken.
-        ServeMouse(hwnd_, msg, lp);
-        if (msg == WM_LBUTTONDBLCLK && OnDblClick) return 0;
-        break;
     case WM_GETDLGCODE:
         // A control with a key handler sees Escape before the dialog turns it into Cancel.
         if ((OnKeyDown || OnKeyPress) && lp) {

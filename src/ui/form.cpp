@@ -227,6 +227,7 @@ std::optional<LRESULT> Form::ChildColors(HDC dc, HWND child) {
 }
 
 LRESULT Form::Dispatch(UINT msg, WPARAM wp, LPARAM lp) {
+    if (ServeMouse(hwnd_, msg, lp)) return 0;  // the mouse events of the form's own client area
     std::optional<LRESULT> answer;  // nothing: the system's default handling
     switch (msg) {
     case WM_COMMAND:
@@ -253,18 +254,6 @@ LRESULT Form::Dispatch(UINT msg, WPARAM wp, LPARAM lp) {
         break;
     case WM_SHOWWINDOW:
         if (wp && OnShow) OnShow();
-        break;
-    case WM_LBUTTONDOWN:
-    case WM_RBUTTONDOWN:
-    case WM_MBUTTONDOWN:
-    case WM_LBUTTONUP:
-    case WM_RBUTTONUP:
-    case WM_MBUTTONUP:
-    case WM_MOUSEMOVE:
-    case WM_LBUTTONDBLCLK:
-    case WM_RBUTTONDBLCLK:
-    case WM_MBUTTONDBLCLK:
-        if (ServeMouse(hwnd_, msg, lp)) answer = 0;
         break;
     case WM_ACTIVATE:
         answer = Activated(wp);

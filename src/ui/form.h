@@ -49,7 +49,7 @@ struct MouseEvents {
     // sees it first.
     std::function<void()> OnDblClick;
 
-    // Runs the handler of a mouse message of `hwnd`; true when one ran.
+    // Runs the handler of a mouse message of `hwnd`; true when one ran (never for other messages).
     bool ServeMouse(HWND hwnd, UINT msg, LPARAM lp);
 };
 
