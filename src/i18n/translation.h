@@ -29,24 +29,24 @@ public:
     TTranslateForm(HWND owner, std::function<void(const std::string&)> setLanguageFile);
 
     void FormCreate();
-    void ComboBox1Change();
-    void ComboBox1DrawItem(const DRAWITEMSTRUCT& item);
-    bool ComboBox1KeyDown(UINT key);
-    bool RichEdit1KeyDown(UINT key);
-    bool Button1KeyDown(UINT key);
-    void Button1Click();
-    void Label3Click();
+    void ComboBox1Change();                              // shows the selection's translators
+    void ComboBox1DrawItem(const DRAWITEMSTRUCT& item);  // a language with its flag
+    bool ComboBox1KeyDown(UINT key);                     // Escape closes
+    bool RichEdit1KeyDown(UINT key);                     // Escape closes
+    bool Button1KeyDown(UINT key);                       // Escape closes
+    void Button1Click();                                 // OK
+    void Label3Click();                                  // the translation page
     void Copy1Click();
     void SelectAll1Click();
 
-    ui::Label Label1;
-    ui::ComboBox ComboBox1;
-    ui::Label Label2;
-    ui::RichEdit RichEdit1;
-    ui::Panel Bevel1;  // the separator line above the bottom strip
-    ui::LinkLabel Label3;
-    ui::Button Button1;
-    ui::Menu PopupMenu1;
+    ui::Label Label1;          // "User Interface Language:"
+    ui::ComboBox ComboBox1;    // the languages
+    ui::Label Label2;          // "Translated by:"
+    ui::RichEdit RichEdit1;    // the translators
+    ui::Panel Bevel1;          // the separator line above the bottom strip
+    ui::LinkLabel Label3;      // the link to the translation page
+    ui::Button Button1;        // OK
+    ui::Menu PopupMenu1;       // the translator box's context menu
     ui::MenuItem Copy1;
     ui::MenuItem SelectAll1;
 

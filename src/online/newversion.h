@@ -28,23 +28,24 @@ public:
 
     void FormCreate();
     void FormClose();
-    void TimerStartTimer();
-    void TimerCloseTimer();
-    void TimerLinkTimer();
-    void Label2Click();
-    void Button1Click();
-    // Dragging with any button but the right one; points are in the sender's client coordinates.
+    void TimerStartTimer();  // brings the popup into view
+    void TimerCloseTimer();  // counts down to closing it
+    void TimerLinkTimer();   // the link's hover colour
+    void Label2Click();      // the download link
+    void Button1Click();     // close
+    // Dragging with any button but the right one; `sender` is the control the mouse is on, points
+    // are in its client coordinates.
     void FormMouseDown(ui::Control* sender, ui::MouseButton button, POINT point);
     void FormMouseMove(ui::Control* sender, POINT point);
     void FormMouseUp(ui::Control* sender, ui::MouseButton button, POINT point);
 
-    ui::Panel Panel1;
-    ui::Image Image1;
-    ui::Panel Panel2;
-    ui::Label Label1;
-    ui::LinkLabel Label2;
-    ui::Panel Panel3;
-    ui::Button Button1;
+    ui::Panel Panel1;      // fills the popup
+    ui::Image Image1;      // the program icon
+    ui::Panel Panel2;      // holds the heading and the link
+    ui::Label Label1;      // the heading
+    ui::LinkLabel Label2;  // the download link
+    ui::Panel Panel3;      // the close button's strip
+    ui::Button Button1;    // close
     ui::Timer TimerStart;
     ui::Timer TimerClose;
     ui::Timer TimerLink;

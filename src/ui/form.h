@@ -7,6 +7,11 @@
 // and runs OnCreate. Child creation sends the parent messages at once (WM_PARENTNOTIFY,
 // WM_NOTIFYFORMAT, WM_MEASUREITEM, EN_CHANGE ...); they can only ever reach a finished form.
 //
+// Member names: a data member of ours ends in an underscore (`grid_`, `drag_`), except the public
+// fields of plain structs and the events (`FormParams::style`, `OnClick`); a member the design
+// names keeps the design's spelling, without one (`Panel1`, `tmTimer`, `dragging`, `dx`,
+// `outCanvas`), and gets a short comment at its declaration where that name says little.
+//
 // The identifiers of a window that tests reach from outside live in `<module>ids.h` beside its
 // `<module>.cpp` (app/mainids.h, about/aboutids.h ...): namespace dw::<module>ids with kClass (the
 // window class), enum Control (child controls) and enum Command (menu items), named as the design
