@@ -33,12 +33,6 @@ HWND Part(HWND box, int id) {
     return control;
 }
 
-RECT WindowRectOf(HWND window) {
-    RECT r{};
-    GetWindowRect(window, &r);
-    return r;
-}
-
 // The client area in screen coordinates.
 RECT ClientOnScreen(HWND window) {
     RECT r{};
@@ -219,7 +213,7 @@ TEST(AboutLicense, InfoMenuLicenseOpensTheFileBesideTheProgramInNotepad) {
     PostClick(info);
     HWND menu = FindTopWindow(app.Pid(), L"#32768", L"", kBoxTimeoutMs);
     ASSERT_NE(menu, nullptr) << "the Info menu did not open";
-    RECT button = WindowRectOf(info), dropped = WindowRectOf(menu);
+    RECT button = ScreenRect(info), dropped = ScreenRect(menu);
     EXPECT_EQ(dropped.left, button.left) << "menu " << Show(dropped) << ", button " << Show(button);
     EXPECT_EQ(dropped.top, button.bottom) << "menu " << Show(dropped) << ", button " << Show(button);
 
@@ -305,7 +299,7 @@ TEST(AboutRain, GreenLettersChangeInTheMarginWhileTheContentStaysUntouched) {
     HWND box = OpenAboutBox(app);
     ASSERT_NE(box, nullptr) << "no about box appeared";
     const RECT client = ClientOnScreen(box);
-    const RECT content = WindowRectOf(Part(box, aboutids::Panel1));
+    const RECT content = ScreenRect(Part(box, aboutids::Panel1));
     auto inContent = [&](LONG x, LONG y) {
         return x >= content.left && x < content.right && y >= content.top && y < content.bottom;
     };
@@ -363,10 +357,10 @@ TEST(AboutPicture, IconDoubleClickSlidesTheContentOutAndPictureDoubleClickBrings
     ASSERT_NE(box, nullptr) << "no about box appeared";
     HWND content = Part(box, aboutids::Panel1), egg = Part(box, aboutids::PanelEgg);
     HWND icon = Part(box, aboutids::Image1), picture = Part(box, aboutids::ImageEgg);
-    const RECT home = WindowRectOf(content);
+    const RECT home = ScreenRect(content);
     const RECT client = ClientOnScreen(box);
     ASSERT_FALSE(IsWindowVisible(egg));
-    auto slidOut = [&] { return WindowRectOf(content).left >= client.right; };
+    auto slidOut = [&] { return ScreenRect(content).left >= client.right; };
 
     for (int round = 1; round <= 2; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
@@ -374,15 +368,15 @@ TEST(AboutPicture, IconDoubleClickSlidesTheContentOutAndPictureDoubleClickBrings
         // The slide has begun when this arrives: a double click on the picture does nothing then.
         PostDoubleClick(picture);
         ASSERT_TRUE(WaitFor([&] { return slidOut() && IsWindowVisible(egg); }, kBoxTimeoutMs))
-            << "content at " << Show(WindowRectOf(content)) << ", picture shown: " << IsWindowVisible(egg);
-        RECT shown = WindowRectOf(egg);
+            << "content at " << Show(ScreenRect(content)) << ", picture shown: " << IsWindowVisible(egg);
+        RECT shown = ScreenRect(egg);
         EXPECT_LE(std::abs((shown.left - client.left) - (client.right - shown.right)), 1) << Show(shown);
         EXPECT_LE(std::abs((shown.top - client.top) - (client.bottom - shown.bottom)), 1) << Show(shown);
-        EXPECT_EQ(WindowRectOf(content).top, home.top);
+        EXPECT_EQ(ScreenRect(content).top, home.top);
 
         PostDoubleClick(picture);
         RECT back{};
-        EXPECT_TRUE(WaitFor([&] { back = WindowRectOf(content); return !IsWindowVisible(egg) && EqualRect(&back, &home); },
+        EXPECT_TRUE(WaitFor([&] { back = ScreenRect(content); return !IsWindowVisible(egg) && EqualRect(&back, &home); },
                             kBoxTimeoutMs))
             << "picture shown: " << IsWindowVisible(egg) << ", content at " << Show(back) << " instead of " << Show(home);
     }
@@ -405,9 +399,9 @@ TEST_P(AboutDragTest, DraggingTheContentMovesTheBoxExceptWithTheRightButton) {
     HWND box = OpenAboutBox(app);
     ASSERT_NE(box, nullptr) << "no about box appeared";
     ASSERT_TRUE(BringToFront(box));
-    const RECT before = WindowRectOf(box);
+    const RECT before = ScreenRect(box);
     // A point on the content panel below the logo, clear of its controls.
-    const RECT content = WindowRectOf(Part(box, aboutids::Panel1));
+    const RECT content = ScreenRect(Part(box, aboutids::Panel1));
     const POINT start{content.left + 8, content.top + (content.bottom - content.top) * 2 / 3};
     const POINT by{40, 25};
     // Each step waits until the program has seen the move: the box follows it, or, with the right
@@ -423,7 +417,7 @@ TEST_P(AboutDragTest, DraggingTheContentMovesTheBoxExceptWithTheRightButton) {
                                                       before.right + offset.x, before.bottom + offset.y}
                                                : before;
         auto there = [&] {
-            after = WindowRectOf(box);
+            after = ScreenRect(box);
             return EqualRect(&after, &expected) != FALSE;
         };
         if (GetParam().moves)

@@ -816,9 +816,14 @@ void MouseInput(std::initializer_list<DWORD> events) {
     if (SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)) != inputs.size()) Fail("SendInput");
 }
 
-POINT CentreOf(HWND window) {
+RECT ScreenRect(HWND window) {
     RECT r{};
     GetWindowRect(window, &r);
+    return r;
+}
+
+POINT CentreOf(HWND window) {
+    const RECT r = ScreenRect(window);
     return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
 }
 

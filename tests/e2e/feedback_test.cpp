@@ -216,7 +216,8 @@ INSTANTIATE_TEST_SUITE_P(
     Feedback, FeedbackChoiceClicksTest,
     testing::Values(ChoiceClicksCase{"DoubleClickOnTheLikePicture", {{feedbackids::Image1, 2}}, ""},
                     ChoiceClicksCase{"DoubleClickOnTheLikePanel", {{feedbackids::Panel4, 2}}, ""},
-                    ChoiceClicksCase{"DislikeThenDoubleClickOnIt", {{feedbackids::Image2, 1}, {feedbackids::Panel5, 2}}, "I dislike it!\r"}),
+                    ChoiceClicksCase{"DislikeThenDoubleClickOnIt", {{feedbackids::Image2, 1}, {feedbackids::Panel5, 2}},
+                                     "I dislike it!\r"}),
     [](const testing::TestParamInfo<ChoiceClicksCase>& info) { return std::string(info.param.name); });
 
 // German texts; the like and dislike panels are reached with Tab and pressed with Space.
@@ -224,7 +225,8 @@ TEST_F(FeedbackDialog, GermanInterfaceSendsTheEnglishMarkerWithTheTranslation) {
     AppProcess app(Copy(L"loopback", "[Settings]\r\nLanguageFile=German.lang.txt\r\n"));
     HWND dialog = OpenFeedback(app, L"Drivewake Feedback");
     ASSERT_TRUE(dialog);
-    HWND like = FindControl(dialog, feedbackids::Panel4), dislike = FindControl(dialog, feedbackids::Panel5), memo = FindControl(dialog, feedbackids::Memo1);
+    HWND like = FindControl(dialog, feedbackids::Panel4), dislike = FindControl(dialog, feedbackids::Panel5);
+    HWND memo = FindControl(dialog, feedbackids::Memo1);
     EXPECT_EQ(WindowText(like), L"Gef\u00e4llt mir!");
     EXPECT_EQ(WindowText(FindControl(dialog, feedbackids::BitBtn1)), L"Senden");
     ASSERT_TRUE(BringToFront(dialog));
@@ -292,14 +294,16 @@ TEST_F(FeedbackDialog, EscapeClosesWithoutSending) {
         const char* where;
         int tabs;  // Tab presses from the message
         int control;
-    } cases[] = {{"message", 0, feedbackids::Memo1}, {"address", 1, feedbackids::Edit1}, {"Send", 2, feedbackids::BitBtn1}};
+    } cases[] = {{"message", 0, feedbackids::Memo1}, {"address", 1, feedbackids::Edit1},
+                 {"Send", 2, feedbackids::BitBtn1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.where);
         HWND dialog = OpenFeedback(app);
         ASSERT_TRUE(dialog);
         ASSERT_TRUE(SetText(FindControl(dialog, feedbackids::Memo1), L"not sent"));
         ASSERT_TRUE(BringToFront(dialog));
-        ASSERT_TRUE(WaitFor([&] { return FocusOf(dialog) == FindControl(dialog, feedbackids::Memo1); }, kSendTimeoutMs));
+        ASSERT_TRUE(
+            WaitFor([&] { return FocusOf(dialog) == FindControl(dialog, feedbackids::Memo1); }, kSendTimeoutMs));
         for (int i = 0; i < c.tabs; ++i) PressKey(VK_TAB);
         ASSERT_TRUE(WaitFor([&] { return FocusOf(dialog) == FindControl(dialog, c.control); }, kSendTimeoutMs))
             << "Tab does not reach it";
@@ -316,7 +320,8 @@ TEST_F(FeedbackDialog, ServiceDownShowsTheFailureBoxAndKeepsEverythingTyped) {
     AppProcess app(Copy(L"loopback-refused"));
     HWND dialog = OpenFeedback(app);
     ASSERT_TRUE(dialog);
-    HWND memo = FindControl(dialog, feedbackids::Memo1), edit = FindControl(dialog, feedbackids::Edit1), send = FindControl(dialog, feedbackids::BitBtn1);
+    HWND memo = FindControl(dialog, feedbackids::Memo1), edit = FindControl(dialog, feedbackids::Edit1);
+    HWND send = FindControl(dialog, feedbackids::BitBtn1);
     PostLeftClick(FindControl(dialog, feedbackids::Panel5));  // dislike, clicked on the panel itself
     ASSERT_TRUE(SetText(memo, L"Line one\r\nLine two"));
     ASSERT_TRUE(SetText(edit, L"me@example.com"));

@@ -245,7 +245,8 @@ TEST(StoredTicksTest, SelectAllAndDeselectAllTickEveryRowAndStoreIt) {
         bool ticked;
         std::string drive;
     };
-    for (const Step& step : {Step{mainids::SelectAll1, true, support::Narrow(letters)}, Step{mainids::DeselectAll1, false, ""}}) {
+    for (const Step& step :
+         {Step{mainids::SelectAll1, true, support::Narrow(letters)}, Step{mainids::DeselectAll1, false, ""}}) {
         SCOPED_TRACE(step.command);
         ASSERT_TRUE(app.SendCommand(step.command));
         const std::string stored = "[Settings]\r\nDrive=" + step.drive + "\r\n\r\n";

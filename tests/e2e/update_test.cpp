@@ -81,12 +81,6 @@ HWND PopupControl(HWND popup, const std::vector<int>& path) {
     return window;
 }
 
-RECT ScreenRect(HWND window) {
-    RECT rc{};
-    GetWindowRect(window, &rc);
-    return rc;
-}
-
 POINT Centre(HWND window) {
     RECT rc{};
     GetClientRect(window, &rc);
@@ -169,7 +163,8 @@ TEST_F(UpdateCheck, RequestsOnceAboutASecondAfterStartAndAnnouncesTheAnswer) {
     HWND popup = ShownPopup(app);
     ASSERT_TRUE(popup);
     const ULONGLONG shown = GetTickCount64();
-    EXPECT_EQ(WindowText(PopupControl(popup, {newversionids::Panel1, newversionids::Panel2, newversionids::Label1})), L"UPDATE AVAILABLE");
+    EXPECT_EQ(WindowText(PopupControl(popup, {newversionids::Panel1, newversionids::Panel2, newversionids::Label1})),
+              L"UPDATE AVAILABLE");
     EXPECT_EQ(WindowText(PopupControl(popup, {newversionids::Panel1, newversionids::Panel2, newversionids::Label2})),
               L"Click to download Drivewake 5.2");
     // 320 x 68 at 96 DPI, 5 pixels from the top and right edges of the primary screen.
@@ -259,14 +254,15 @@ TEST_F(UpdateCheck, PopupDragsWithAnyButtonButTheRightLightsUpItsLinkAndClosesWi
     };
     const Case cases[] = {
         {"left on the form's panel", {newversionids::Panel1}, WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON, true},
-        {"middle on the icon", {newversionids::Panel1, newversionids::Image1}, WM_MBUTTONDOWN, WM_MBUTTONUP, MK_MBUTTON, true},
-        {"left on the heading", {newversionids::Panel1, newversionids::Panel2, newversionids::Label1}, WM_LBUTTONDOWN, WM_LBUTTONUP,
-         MK_LBUTTON, true},
-        {"left beside the close button", {newversionids::Panel1, newversionids::Panel3}, WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON,
+        {"middle on the icon", {newversionids::Panel1, newversionids::Image1}, WM_MBUTTONDOWN, WM_MBUTTONUP, MK_MBUTTON,
          true},
+        {"left on the heading", {newversionids::Panel1, newversionids::Panel2, newversionids::Label1}, WM_LBUTTONDOWN,
+         WM_LBUTTONUP, MK_LBUTTON, true},
+        {"left beside the close button", {newversionids::Panel1, newversionids::Panel3}, WM_LBUTTONDOWN, WM_LBUTTONUP,
+         MK_LBUTTON, true},
         {"right on the form's panel", {newversionids::Panel1}, WM_RBUTTONDOWN, WM_RBUTTONUP, MK_RBUTTON, false},
-        {"left on the panel behind the texts", {newversionids::Panel1, newversionids::Panel2}, WM_LBUTTONDOWN, WM_LBUTTONUP,
-         MK_LBUTTON, false},
+        {"left on the panel behind the texts", {newversionids::Panel1, newversionids::Panel2}, WM_LBUTTONDOWN,
+         WM_LBUTTONUP, MK_LBUTTON, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -312,7 +308,8 @@ TEST_F(UpdateCheck, PopupDragsWithAnyButtonButTheRightLightsUpItsLinkAndClosesWi
     EXPECT_TRUE(WaitFor([&] { return !linkShows(hover) && linkShows(normal); }, 2000)) << "the hover colour stays";
 
     // The close button hides the popup; it is not destroyed.
-    ASSERT_TRUE(ClickButton(PopupControl(popup, {newversionids::Panel1, newversionids::Panel3, newversionids::Button1})));
+    ASSERT_TRUE(
+        ClickButton(PopupControl(popup, {newversionids::Panel1, newversionids::Panel3, newversionids::Button1})));
     EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(popup); }, 3000)) << "the popup stays after its close button";
     EXPECT_EQ(FindPopup(app.Pid()), popup);
 }
