@@ -62,7 +62,7 @@ set(DW_WIN_SOURCES
   engine/drives.cpp
   engine/keepawake.cpp
   engine/editform.cpp
-  engine/cycle.cpp
+  engine/driveactions.cpp
   # settings
   settings/settings.cpp
   settings/restart.cpp
@@ -74,7 +74,7 @@ set(DW_WIN_SOURCES
   online/postform.cpp
   online/clientinfo.cpp
   online/updatestore.cpp
-  online/check.cpp
+  online/checkthread.cpp
   online/newversion.cpp
   online/feedback.cpp
   # app

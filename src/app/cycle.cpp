@@ -1,7 +1,6 @@
 // The keep-awake write cycle of the main window: Start and STOP, one cycle over the ticked drives,
 // and the interval.
 #include "app/main.h"
-#include "engine/cycle.h"
 #include "engine/keepawake.h"
 #include "i18n/language.h"
 #include "settings/identity.h"

@@ -2,7 +2,8 @@
 // and the list's context menu.
 #include "app/main.h"
 
-#include "engine/cycle.h"
+#include "engine/driveactions.h"
+#include "engine/drives.h"
 #include "engine/driverows.h"
 #include "engine/editform.h"
 #include "engine/storedticks.h"

@@ -20,7 +20,7 @@
 #include "base/winerror.h"
 #include "base/winstr.h"
 #include "i18n/language.h"
-#include "online/check.h"
+#include "online/checkthread.h"
 #include "online/feedback.h"
 #include "online/newversion.h"
 #include "online/updatecheck.h"

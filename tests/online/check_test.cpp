@@ -1,5 +1,5 @@
 // The whole update check against the test web service, with a scratch UpdateStore key.
-#include "online/check.h"
+#include "online/checkthread.h"
 
 #include <windows.h>
 

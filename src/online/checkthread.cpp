@@ -1,4 +1,4 @@
-#include "online/check.h"
+#include "online/checkthread.h"
 
 #include <windows.h>
 
