@@ -23,7 +23,6 @@
 #include "online/checkthread.h"
 #include "online/feedback.h"
 #include "online/newversion.h"
-#include "online/updatecheck.h"
 #include "online/updatestore.h"
 #include "ui/app.h"
 #include "ui/dpi.h"
@@ -478,20 +477,19 @@ void TAppForm::ApplicationEvents1Minimize() {
 // ---- update check ----
 
 void TAppForm::TimerCheckerTimer() {
-    if (!CheckStarted) {
-        CheckStarted = true;
-        StartUpdateCheck();
+    if (!updateCheck_) {
+        updateCheck_ = StartUpdateCheck(RealCheckEnvironment());
         return;
     }
-    // The worker wrote the hand-off values before it set the flag.
-    if (!CheckFinished.load(std::memory_order_acquire)) return;
+    // Once a second until the check is over; then its result is taken, once.
+    if (!updateCheck_->CheckFinished()) return;
     TimerChecker.SetEnabled(false);
+    const CheckResult result = updateCheck_->Take();
     UpdateNotifications1.SetEnabled(true);
-    if (ShowUpdateValue == 0) UpdateNotifications1.SetChecked(false);
-    if (ShowUpdatePopup && !NewVer) {
-        // Created once and never destroyed: it lives, hidden once closed, until the program ends.
-        NewVer = new TNewVer(Handle());
-        NewVer->Create();
+    if (result.showUpdateValue == 0) UpdateNotifications1.SetChecked(false);
+    if (result.showPopup && !newVer_) {
+        newVer_ = std::make_unique<TNewVer>(Handle(), result.latestVersion, result.downloadUrl);
+        newVer_->Create();
     }
 }
 

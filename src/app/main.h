@@ -5,8 +5,9 @@
 #include <windows.h>
 
 #include <map>
-#include <vector>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "base/handle.h"
 #include "ui/controls.h"
@@ -14,6 +15,11 @@
 #include "ui/menu.h"
 #include "ui/timer.h"
 #include "ui/tray.h"
+
+namespace dw {
+class CheckHandOff;
+}
+class TNewVer;
 
 class TAppForm : public ui::Form {
 public:
@@ -174,6 +180,11 @@ private:
     dw::UniqueIcon hintIcon_;
     dw::UniqueIcon runningIcon_;
     std::map<std::wstring, dw::UniqueBitmap> menuBitmaps_;
+    // The update check's hand-off; empty until the first TimerChecker tick starts the check
+    // (CheckStarted).
+    std::shared_ptr<dw::CheckHandOff> updateCheck_;
+    // The update popup: made once by the hand-off, hidden when closed, kept for the rest of the run.
+    std::unique_ptr<TNewVer> newVer_;
     bool goingToTray_ = false;
     bool running_ = false;  // the write cycle runs: the Start button says "STOP"
 };

@@ -1,6 +1,9 @@
-// The update check's worker: TChecker runs CheckForUpdate once with the real system behind it.
+// The update check's worker: TChecker runs CheckForUpdate once with the real system behind it and
+// hands the result to the window that started it, through a CheckHandOff.
 #pragma once
 
+#include <atomic>
+#include <memory>
 #include <string>
 
 #include "base/thread.h"
@@ -8,19 +11,48 @@
 
 namespace dw {
 
-// The check's thread. It frees itself when done; nothing keeps it or waits for it.
-class TChecker : public Thread {
-protected:
-    // CheckFinished := false, then the check; CheckFinished is true when it returns.
-    void Execute() override;
+// The one value a check hands over. The worker puts the result and then raises CheckFinished
+// (release); the window polls CheckFinished (acquire) and then takes the result, once. Shared by
+// the two, so it lives as long as either still holds it.
+class CheckHandOff {
+public:
+    bool CheckFinished() const { return finished_.load(std::memory_order_acquire); }
+    // The worker's last action.
+    void Finish(CheckResult result) {
+        result_ = std::move(result);
+        finished_.store(true, std::memory_order_release);
+    }
+    // Only once CheckFinished is true.
+    CheckResult Take() { return std::move(result_); }
+
+private:
+    CheckResult result_;
+    std::atomic<bool> finished_{false};
 };
 
-// Starts one TChecker. When no thread can be made the check is over at once (CheckFinished true,
-// nothing sent), so that the main window still gets its hand-off.
-void StartUpdateCheck();
+// The check's thread. It owns its environment and frees itself when done; nothing keeps it or
+// waits for it.
+class TChecker : public Thread {
+public:
+    TChecker(CheckEnvironment env, std::shared_ptr<CheckHandOff> handOff);
 
-// The check's environment on this system: identity strings, ServiceHost, the program's
-// UpdateStore, the user's short date, GetLocaleCode, OSDescription, GetMachineGuid and PostForm.
+protected:
+    // The check, then its result to the hand-off.
+    void Execute() override;
+
+private:
+    CheckEnvironment env_;
+    std::shared_ptr<CheckHandOff> handOff_;
+};
+
+// Starts one TChecker over `env` and gives the hand-off it reports to. When no thread can be made
+// the check is over at once (CheckFinished true, nothing sent, the result's defaults), so that the
+// main window still gets its hand-off.
+std::shared_ptr<CheckHandOff> StartUpdateCheck(CheckEnvironment env);
+
+// The check's environment on this system: identity strings, ServiceHost and the program's
+// UpdateStore as they are now, and the user's short date, GetLocaleCode, OSDescription,
+// GetMachineGuid and PostForm. Built on the thread that starts the check.
 CheckEnvironment RealCheckEnvironment();
 
 // Today's local date in the user's short date format; throws Win32Error.
