@@ -30,8 +30,6 @@
 
 using namespace dw;
 
-TAppForm* AppForm = nullptr;
-
 namespace {
 
 // Layout in design pixels (96 DPI).
@@ -116,8 +114,6 @@ TAppForm::TAppForm()
       SelectAll1(*this, ids::SelectAll1, "Select All"),
       DeselectAll1(*this, ids::DeselectAll1, "Deselect All"),
       TrayIcon1(*this, kTrayId, AppIcon(GetSystemMetrics(SM_CXSMICON))) {
-    AppForm = this;
-
     // The hint panel is white and shown only to administrators (start-up step 18).
     PanelHint.SetBackground(RGB(255, 255, 255));
     PanelHint.SetVisible(false);
@@ -158,7 +154,7 @@ TAppForm::TAppForm()
     BuildMenus();
 }
 
-TAppForm::~TAppForm() { AppForm = nullptr; }
+TAppForm::~TAppForm() = default;
 
 void TAppForm::BuildMenus() {
     File1.Add(Exit2);
@@ -238,7 +234,7 @@ std::vector<ui::MenuItem*> TAppForm::AllMenuItems() {
 
 void TAppForm::FormCreate() {
     // 1-3. Identity from the executable's own version block; the caption is not translated.
-    gIdentity = ReadIdentity(ExePath(), ExePath());
+    AppIdentity = ReadIdentity(ExePath(), ExePath());
     SetCaption(AppFullName());
 
     // 4-5. Settings folder and store.

@@ -24,7 +24,7 @@ class TNewVer;
 class TAppForm : public ui::Form {
 public:
     TAppForm();
-    ~TAppForm() override;
+    ~TAppForm() override;  // the update popup goes with the window
 
     // Start-up, in its fixed order (the form's creation handler).
     void FormCreate();
@@ -188,6 +188,3 @@ private:
     bool goingToTray_ = false;
     bool running_ = false;  // the write cycle runs: the Start button says "STOP"
 };
-
-// The one main window of the process.
-extern TAppForm* AppForm;

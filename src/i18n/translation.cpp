@@ -18,10 +18,6 @@
 #include "ui/images.h"
 #include "ui/picture.h"
 
-namespace dw {
-std::string InitialLanguage;
-}  // namespace dw
-
 using namespace dw;
 
 namespace {
@@ -140,7 +136,7 @@ void TTranslateForm::FormCreate() {
     int current = CurrentLanguage.empty() ? -1 : ComboBox1.Find(CurrentLanguage);
     ComboBox1.Select(current >= 0 ? current : ComboBox1.Find("English"));
     ComboBox1Change();
-    InitialLanguage = ComboBox1.SelectedText();
+    initialLanguage_ = ComboBox1.SelectedText();
     Layout();
 }
 
@@ -234,7 +230,7 @@ bool TTranslateForm::Button1KeyDown(UINT key) { return CloseOnEscape(key); }
 
 void TTranslateForm::Button1Click() {
     std::string selected = ComboBox1.SelectedText();
-    if (selected == InitialLanguage) {
+    if (selected == initialLanguage_) {
         SetModalResult(IDOK);
         return;
     }
