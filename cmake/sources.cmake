@@ -66,6 +66,7 @@ set(DW_WIN_SOURCES
   # settings
   settings/settings.cpp
   settings/restart.cpp
+  settings/autostart.cpp
   # i18n
   i18n/language.cpp
   i18n/confirm.cpp
@@ -81,6 +82,7 @@ set(DW_WIN_SOURCES
   app/main.cpp
   app/drivelist.cpp
   app/cycle.cpp
+  app/options.cpp
 )
 
 # The process entry lives apart so that the Windows tests can link everything else.

@@ -1,3 +1,6 @@
+// The main window: its controls and menus, start-up, the tray and the command line, the update
+// check's hand-off, help, the dialogs and exit, pictures at the window's resolution, and layout.
+// The drive list, the write cycle and the options have files of their own beside this one.
 #include "app/main.h"
 
 #include <shellapi.h>
@@ -10,20 +13,17 @@
 #include "app/ids.h"
 #include "app/links.h"
 #include "base/files.h"
-#include "i18n/confirm.h"
-#include "i18n/translation.h"
-#include "settings/identity.h"
-#include "settings/restart.h"
-#include "settings/settings.h"
-#include "settings/servicehost.h"
-#include "settings/settingsrules.h"
-#include "base/winerror.h"
 #include "base/winstr.h"
 #include "i18n/language.h"
+#include "i18n/translation.h"
 #include "online/checkthread.h"
 #include "online/feedback.h"
 #include "online/newversion.h"
 #include "online/updatestore.h"
+#include "settings/identity.h"
+#include "settings/servicehost.h"
+#include "settings/settings.h"
+#include "settings/settingsrules.h"
 #include "ui/app.h"
 #include "ui/dpi.h"
 #include "ui/images.h"
@@ -46,8 +46,6 @@ constexpr int kSpinGap = 8, kSpinTop = 10, kSpinWidth = 80, kSpinHeight = 23;
 constexpr int kStartTop = 42, kStartWidth = 160, kStartHeight = 32;
 constexpr int kMenuPicture = 16;
 constexpr UINT kTrayId = 1;
-constexpr wchar_t kRunKey[] = L"Run";
-constexpr wchar_t kCurrentVersionKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion";
 
 HICON AppIcon(int px) {
     return static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1), IMAGE_ICON, px, px, LR_SHARED));
@@ -280,40 +278,6 @@ void TAppForm::FormCreate() {
     if (IsUserAnAdmin()) ShowHintPanel();
 }
 
-void TAppForm::ReadOptionsBeforeLanguage() {
-    StartupSettings s = ReadStartupSettings(SettingsIni.Store());
-    AutoHideTemporaryFile1.SetChecked(s.hidden);
-    AutoDeleteTemporaryFile1.SetChecked(s.autoDelete);
-    AutoHideTemporaryFile1.SetEnabled(s.autoHideEnabled);
-    ShowErrors1.SetChecked(s.showErrors);
-}
-
-void TAppForm::ReadOptionsAfterLanguage() {
-    StartupSettings s = ReadStartupSettings(SettingsIni.Store());
-    RefreshDeviceList1.SetChecked(s.refreshDrives);
-    TimerRefreshDrives.SetEnabled(s.refreshDrives);
-    MinimizetoSystemTray1.SetChecked(s.minimizeToTray);
-    StartMinimized1.SetChecked(s.minimizeStartup);
-}
-
-TAppForm::RunKey TAppForm::RunKeyLocation() const {
-    // The key opened at start-up, or, when it could not be opened for writing, the full path:
-    // reading, writing and deleting the value all go the same way.
-    if (currentVersionKey_) return {currentVersionKey_.get(), kRunKey};
-    return {HKEY_CURRENT_USER, std::wstring(kCurrentVersionKey) + L"\\" + kRunKey};
-}
-
-void TAppForm::ReadAutostartState() {
-    RegOpenKeyExW(HKEY_CURRENT_USER, kCurrentVersionKey, 0, KEY_READ | KEY_WRITE, currentVersionKey_.put());
-    RunKey run = RunKeyLocation();
-    DWORD type = 0, size = 0;
-    LSTATUS status = RegGetValueW(run.parent, run.subKey.c_str(), Widen(AppFullName()).c_str(),
-                                  RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND, &type, nullptr, &size);
-    bool on = status == ERROR_SUCCESS && size > sizeof(wchar_t);  // present and not empty
-    Autostartatstartup1.SetChecked(on);
-    StartMinimized1.SetEnabled(on);
-}
-
 void TAppForm::TranslateCaptions() {
     auto translate = [](std::string_view text) { return Translate(text); };
     for (int column = 0; column < CheckListBox1.ColumnCount(); ++column)
@@ -349,100 +313,6 @@ void TAppForm::TimerParamTimer() {
         else
             ShowWindow(Handle(), SW_MINIMIZE);
     }
-}
-
-// ---- options ----
-
-void TAppForm::ToggleFlag(ui::MenuItem& item, std::string_view key) {
-    item.SetChecked(!item.Checked());
-    SettingsIni.WriteString(kSectionSettings, key, FlagText(item.Checked()));
-    SettingsIni.Flush();
-}
-
-void TAppForm::StartMinimized1Click() { ToggleFlag(StartMinimized1, kKeyMinimizeStartup); }
-void TAppForm::AutoHideTemporaryFile1Click() { ToggleFlag(AutoHideTemporaryFile1, kKeyHidden); }
-void TAppForm::MinimizetoSystemTray1Click() { ToggleFlag(MinimizetoSystemTray1, kKeyMinimizeToSystemTray); }
-void TAppForm::ShowErrors1Click() { ToggleFlag(ShowErrors1, kKeyShowErrors); }
-
-void TAppForm::RefreshDeviceList1Click() {
-    // The timer follows the tick even when the flush that stores it fails.
-    TimerRefreshDrives.SetEnabled(!RefreshDeviceList1.Checked());
-    ToggleFlag(RefreshDeviceList1, kKeyRefreshDrives);
-}
-
-void TAppForm::AutoDeleteTemporaryFile1Click() {
-    if (AutoDeleteTemporaryFile1.Checked()) {
-        AutoDeleteTemporaryFile1.SetChecked(false);
-        SettingsIni.WriteString(kSectionSettings, kKeyAutoDelete, kOff);
-        AutoHideTemporaryFile1.SetEnabled(true);
-    } else {
-        AutoDeleteTemporaryFile1.SetChecked(true);
-        SettingsIni.WriteString(kSectionSettings, kKeyAutoDelete, kOn);
-        SettingsIni.WriteString(kSectionSettings, kKeyHidden, kOff);
-        AutoHideTemporaryFile1.SetChecked(false);
-        AutoHideTemporaryFile1.SetEnabled(false);
-    }
-    SettingsIni.Flush();
-}
-
-void TAppForm::Autostartatstartup1Click() {
-    std::wstring name = Widen(AppFullName());
-    RunKey run = RunKeyLocation();
-    if (Autostartatstartup1.Checked()) {
-        Autostartatstartup1.SetChecked(false);
-        RegDeleteKeyValueW(run.parent, run.subKey.c_str(), name.c_str());  // a failure goes unreported
-        // Minimize at Startup is unticked and disabled even when storing its "OFF" fails; the
-        // failure is reported once the menu is in its new state.
-        std::exception_ptr failure;
-        if (StartMinimized1.Checked()) {
-            try {
-                StartMinimized1.Click();
-            } catch (...) {
-                failure = std::current_exception();
-            }
-        }
-        StartMinimized1.SetEnabled(false);
-        if (failure) std::rethrow_exception(failure);
-        return;
-    }
-    Autostartatstartup1.SetChecked(true);
-    std::wstring command = Widen(AutostartCommand(Narrow(ExePath())));
-    LSTATUS status = RegSetKeyValueW(run.parent, run.subKey.c_str(), name.c_str(), REG_SZ, command.c_str(),
-                                     static_cast<DWORD>((command.size() + 1) * sizeof(wchar_t)));
-    if (status != ERROR_SUCCESS) throw Win32Error(static_cast<DWORD>(status), "Auto Run at Startup");
-    StartMinimized1.SetEnabled(true);
-}
-
-void TAppForm::ResettoDefaults1Click() {
-    if (!ConfirmRestart(Handle())) return;
-    // Autostart goes first. A failure to store Minimize at Startup does not matter here: the
-    // whole settings file is deleted next.
-    if (Autostartatstartup1.Checked()) {
-        try {
-            Autostartatstartup1.Click();
-        } catch (const std::exception&) {
-        }
-    }
-    SettingsIni.StopWriting();
-    if (!DeleteFileW(SettingsIni.Path().c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND) {
-        // Restarting now would bring the old settings back: say so and go on with them instead.
-        DWORD error = GetLastError();
-        SettingsIni.ResumeWriting();
-        throw Win32Error(error, "Cannot delete \"" + Narrow(SettingsIni.Path()) + "\"");
-    }
-    ui::ProcessMessages();
-    try {
-        RestartApplication(Handle());
-    } catch (...) {
-        // Nothing was started: this instance goes on, and later changes are saved again.
-        SettingsIni.ResumeWriting();
-        throw;
-    }
-}
-
-void TAppForm::SetLanguageFile(const std::string& filename) {
-    SettingsIni.WriteString(kSectionSettings, kKeyLanguageFile, filename);
-    SettingsIni.Flush();
 }
 
 // ---- tray ----

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/handle.h"
+#include "settings/autostart.h"
 #include "ui/controls.h"
 #include "ui/form.h"
 #include "ui/menu.h"
@@ -170,13 +171,7 @@ private:
     std::vector<ui::MenuItem*> AllMenuItems();
     bool ShowOpenDialog();
 
-    struct RunKey {
-        HKEY parent;
-        std::wstring subKey;
-    };
-    RunKey RunKeyLocation() const;
-
-    dw::UniqueKey currentVersionKey_;  // HKCU\...\CurrentVersion, open for the whole run
+    dw::AutostartEntry autostart_;  // its key stays open for the whole run
     dw::UniqueIcon hintIcon_;
     dw::UniqueIcon runningIcon_;
     std::map<std::wstring, dw::UniqueBitmap> menuBitmaps_;
