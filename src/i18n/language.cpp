@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "base/files.h"
+#include "base/text.h"
 #include "base/winstr.h"
 #include "i18n/langfile.h"
 

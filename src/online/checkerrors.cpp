@@ -1,12 +1,11 @@
 #include "online/checkerrors.h"
 
+#include "base/text.h"
+
 namespace dw {
 
 void CheckErrorRecord::AddCheckError(std::string_view message) {
-    bool blank = true;
-    for (char c : message)
-        if (static_cast<unsigned char>(c) > ' ') blank = false;
-    if (blank) return;
+    if (TrimSpacesAndControls(message).empty()) return;
     failed_ = true;
     if (!errors_.empty()) errors_ += "\r\r";
     errors_ += message;

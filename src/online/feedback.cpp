@@ -7,8 +7,8 @@
 #include <string>
 #include <system_error>
 
+#include "base/text.h"
 #include "base/thread.h"
-#include "i18n/langfile.h"
 #include "i18n/language.h"
 #include "online/emailcheck.h"
 #include "online/feedbackids.h"

@@ -59,7 +59,7 @@ std::size_t CharacterCount(std::string_view text) {
 
 std::optional<AnswerValues> ReadAnswer(std::string_view answer, AnswerTransport via) {
     if (IsRefusal(answer)) return std::nullopt;
-    const std::vector<std::string> lines = SplitAnswerLines(answer);
+    const std::vector<std::string> lines = TextLines(answer, FinalBreak::EndsLastLine);
     if (!IsValidResult(AnswerResult(lines))) return std::nullopt;
     AnswerValues values;
     values.version = GetTagValue(lines[0], "version");
