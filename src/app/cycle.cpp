@@ -33,7 +33,7 @@ void TAppForm::BitBtn1Click() {
     SetRunning(true);
     Timer1.SetEnabled(false);
     Timer1Timer();
-    Timer1.SetInterval(static_cast<UINT>(SpinEdit1.Value()) * 1000u);
+    Timer1.SetInterval(static_cast<UINT>(IntervalSeconds()) * 1000u);
     // A Stop pressed while the first cycle served messages wins.
     if (running_) Timer1.SetEnabled(true);
 }
@@ -55,8 +55,10 @@ void TAppForm::Timer1Timer() {
     RunWriteCycle(stamp, AppCompany(), host);
 }
 
+int TAppForm::IntervalSeconds() const { return ParseIntervalText(SpinEdit1.Text()); }
+
 void TAppForm::SpinEdit1Change() {
-    int value = SpinEdit1.Value();
+    int value = IntervalSeconds();
     Timer1.SetInterval(static_cast<UINT>(value) * 1000u);
     SettingsIni.WriteInteger(kSectionSettings, kKeyInterval, value);
     SettingsIni.Flush();

@@ -250,7 +250,7 @@ void TAppForm::FormCreate() {
     // 9-10. Interval and the options the write cycle reads.
     StartupSettings startup = ReadStartupSettings(SettingsIni.Store());
     try {
-        if (startup.interval && *startup.interval != SpinEdit1.Value()) SpinEdit1.SetValue(*startup.interval);
+        if (startup.interval && *startup.interval != IntervalSeconds()) SpinEdit1.SetValue(*startup.interval);
     } catch (const std::exception& e) {
         // The change handler stores the value; a failed flush is reported and start-up goes on.
         ui::Application::ShowException(e);

@@ -164,6 +164,8 @@ private:
     void ReadAutostartState();
     void ToggleFlag(ui::MenuItem& item, std::string_view key);
     void SetRunning(bool running);
+    // The interval the spin edit shows, in seconds (a text that is no number counts as the least).
+    int IntervalSeconds() const;
     void ShowHintPanel();
     void LoadPictures();
     void FitListColumns();

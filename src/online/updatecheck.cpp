@@ -71,8 +71,6 @@ std::optional<AnswerValues> ReadAnswer(std::string_view answer, AnswerTransport 
     return values;
 }
 
-bool IsAcceptableAnswer(std::string_view answer) { return ReadAnswer(answer, AnswerTransport::Https).has_value(); }
-
 bool IsNumericVersion(std::string_view version) {
     std::string digits;
     for (char c : version)

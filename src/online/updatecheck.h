@@ -67,9 +67,6 @@ struct AnswerValues {
 // over plain HTTP: anyone on the way can write that one, so it is never opened.
 std::optional<AnswerValues> ReadAnswer(std::string_view answer, AnswerTransport via);
 
-// True when the answer is used (ReadAnswer gives values).
-bool IsAcceptableAnswer(std::string_view answer);
-
 // A version whose text without its dots is a decimal number in the signed 32-bit range
 // ("5.2" is 52; "5.2 beta", "" and twelve digits are not).
 bool IsNumericVersion(std::string_view version);

@@ -57,7 +57,7 @@ TEST(CheckRules, AnswerJudgement) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(IsAcceptableAnswer(c.answer), c.accepted);
+        EXPECT_EQ(ReadAnswer(c.answer, AnswerTransport::Https).has_value(), c.accepted);
     }
 }
 
