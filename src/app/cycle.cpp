@@ -21,7 +21,7 @@ void TAppForm::BitBtn1Click() {
     if (Timer1.Enabled()) {
         SetRunning(false);
         Timer1.SetEnabled(false);
-        StatusBar1.SetText("");
+        statusBar_.SetText("");
         return;
     }
     bool anyTicked = false;
@@ -40,7 +40,7 @@ void TAppForm::BitBtn1Click() {
 
 void TAppForm::Timer1Timer() {
     const std::string stamp = LocalStamp();
-    StatusBar1.SetText(stamp);
+    statusBar_.SetText(stamp);
     CycleHost host;
     host.rowCount = [this] { return CheckListBox1.RowCount(); };
     host.ticked = [this](int row) { return CheckListBox1.Checked(row); };

@@ -39,10 +39,10 @@ void TAppForm::GetDriveLetters() {
 
 void TAppForm::TimerRefreshDrivesTimer() {
     GetDriveLetters();
-    RegKayitliDiskleriCheckedYap();
+    RestoreStoredTicks();
 }
 
-void TAppForm::RegKayitliDiskleriCheckedYap() {
+void TAppForm::RestoreStoredTicks() {
     std::vector<DriveRow> rows;
     for (int i = 0; i < CheckListBox1.RowCount(); ++i)
         rows.push_back(DriveRow{CheckListBox1.RowText(i, 0), CheckListBox1.RowText(i, 1), CheckListBox1.Checked(i)});
@@ -86,7 +86,7 @@ void TAppForm::PopupListMenu(int screenX, int screenY) {
         screenX = pt.x;
         screenY = pt.y;
     }
-    PopupMenu2.Popup(Handle(), screenX, screenY);
+    listMenu_.Popup(Handle(), screenX, screenY);
 }
 
 // ---- context menu of the drive list ----
