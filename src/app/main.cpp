@@ -257,14 +257,14 @@ void TAppForm::FormCreate() {
     TicksRestored = true;
 
     // Interval and the options the write cycle reads.
-    StartupSettings startup = ReadStartupSettings(SettingsIni.Store());
+    const StartupSettings startup = ReadStartupSettings(SettingsIni.Store());
     try {
         if (startup.interval && *startup.interval != IntervalSeconds()) SpinEdit1.SetValue(*startup.interval);
     } catch (const std::exception& e) {
         // The change handler stores the value; a failed flush is reported and start-up goes on.
         ui::Application::ShowException(e);
     }
-    ReadOptionsBeforeLanguage();
+    ReadOptionsBeforeLanguage(startup);
 
     // The first row becomes the selected row.
     if (CheckListBox1.RowCount() > 0) CheckListBox1.SelectRow(0);
@@ -278,7 +278,7 @@ void TAppForm::FormCreate() {
     ShrinkToMaximumFontSize(intervalLabel_, ScaleDimension(kLabelMaxWidth));
 
     // Options read after the language.
-    ReadOptionsAfterLanguage();
+    ReadOptionsAfterLanguage(startup);
 
     // The hint picture at the current resolution.
     LoadHintPicture();

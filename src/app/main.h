@@ -19,6 +19,7 @@
 
 namespace dw {
 class CheckHandOff;
+struct StartupSettings;
 }
 class TNewVer;
 
@@ -164,8 +165,9 @@ private:
     void BuildMenus();
     void ConnectHandlers();
     void TranslateCaptions();
-    void ReadOptionsBeforeLanguage();
-    void ReadOptionsAfterLanguage();
+    // The option ticks of the settings read at start-up, in two groups around the language.
+    void ReadOptionsBeforeLanguage(const dw::StartupSettings& s);
+    void ReadOptionsAfterLanguage(const dw::StartupSettings& s);
     void ReadAutostartState();
     void ToggleFlag(ui::MenuItem& item, std::string_view key);
     void SetRunning(bool running);

@@ -17,16 +17,14 @@ using namespace dw;
 
 // ---- start-up ----
 
-void TAppForm::ReadOptionsBeforeLanguage() {
-    StartupSettings s = ReadStartupSettings(SettingsIni.Store());
+void TAppForm::ReadOptionsBeforeLanguage(const StartupSettings& s) {
     AutoHideTemporaryFile1.SetChecked(s.hidden);
     AutoDeleteTemporaryFile1.SetChecked(s.autoDelete);
     AutoHideTemporaryFile1.SetEnabled(s.autoHideEnabled);
     ShowErrors1.SetChecked(s.showErrors);
 }
 
-void TAppForm::ReadOptionsAfterLanguage() {
-    StartupSettings s = ReadStartupSettings(SettingsIni.Store());
+void TAppForm::ReadOptionsAfterLanguage(const StartupSettings& s) {
     RefreshDeviceList1.SetChecked(s.refreshDrives);
     TimerRefreshDrives.SetEnabled(s.refreshDrives);
     MinimizetoSystemTray1.SetChecked(s.minimizeToTray);
