@@ -356,8 +356,8 @@ void TAppForm::TimerCheckerTimer() {
         updateCheck_ = StartUpdateCheck(RealCheckEnvironment());
         return;
     }
-    // Once a second until the check is over; then its result is taken, once.
-    if (!updateCheck_->CheckFinished()) return;
+    // Once a second until the check is over (CheckFinished); then its result is taken, once.
+    if (!updateCheck_->Ready()) return;
     TimerChecker.SetEnabled(false);
     const CheckResult result = updateCheck_->Take();
     UpdateNotifications1.SetEnabled(true);

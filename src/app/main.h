@@ -18,7 +18,9 @@
 #include "ui/tray.h"
 
 namespace dw {
-class CheckHandOff;
+template <typename T>
+class HandOff;
+struct CheckResult;
 struct StartupSettings;
 }
 class TNewVer;
@@ -186,7 +188,7 @@ private:
     std::map<std::wstring, dw::UniqueBitmap> menuBitmaps_;
     // The update check's hand-off; empty until the first TimerChecker tick starts the check
     // (CheckStarted).
-    std::shared_ptr<dw::CheckHandOff> updateCheck_;
+    std::shared_ptr<dw::HandOff<dw::CheckResult>> updateCheck_;
     // The update popup: made once by the hand-off, hidden when closed, kept for the rest of the run.
     std::unique_ptr<TNewVer> newVer_;
     bool goingToTray_ = false;

@@ -17,14 +17,14 @@ namespace dw {
 TChecker::TChecker(CheckEnvironment env, std::shared_ptr<CheckHandOff> handOff)
     : env_(std::move(env)), handOff_(std::move(handOff)) {}
 
-void TChecker::Execute() { handOff_->Finish(CheckForUpdate(env_)); }
+void TChecker::Execute() { handOff_->Put(CheckForUpdate(env_)); }
 
 std::shared_ptr<CheckHandOff> StartUpdateCheck(CheckEnvironment env) {
     auto handOff = std::make_shared<CheckHandOff>();
     try {
         Thread::Start(std::make_unique<TChecker>(std::move(env), handOff));
     } catch (const std::system_error&) {
-        handOff->Finish(CheckResult());
+        handOff->Put(CheckResult());
     }
     return handOff;
 }

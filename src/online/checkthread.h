@@ -1,8 +1,7 @@
 // The update check's worker: TChecker runs CheckForUpdate once with the real system behind it and
-// hands the result to the window that started it, through a CheckHandOff.
+// hands the result to the window that started it.
 #pragma once
 
-#include <atomic>
 #include <memory>
 #include <string>
 
@@ -11,24 +10,8 @@
 
 namespace dw {
 
-// The one value a check hands over. The worker puts the result and then raises CheckFinished
-// (release); the window polls CheckFinished (acquire) and then takes the result, once. Shared by
-// the two, so it lives as long as either still holds it.
-class CheckHandOff {
-public:
-    bool CheckFinished() const { return finished_.load(std::memory_order_acquire); }
-    // The worker's last action.
-    void Finish(CheckResult result) {
-        result_ = std::move(result);
-        finished_.store(true, std::memory_order_release);
-    }
-    // Only once CheckFinished is true.
-    CheckResult Take() { return std::move(result_); }
-
-private:
-    CheckResult result_;
-    std::atomic<bool> finished_{false};
-};
+// What the check hands to the window that started it; its Ready() is the design's CheckFinished.
+using CheckHandOff = HandOff<CheckResult>;
 
 // The check's thread. It owns its environment and frees itself when done; nothing keeps it or
 // waits for it.
@@ -46,8 +29,8 @@ private:
 };
 
 // Starts one TChecker over `env` and gives the hand-off it reports to. When no thread can be made
-// the check is over at once (CheckFinished true, nothing sent, the result's defaults), so that the
-// main window still gets its hand-off.
+// the check is over at once (ready with the result's defaults, nothing sent), so that the main
+// window still gets its hand-off.
 std::shared_ptr<CheckHandOff> StartUpdateCheck(CheckEnvironment env);
 
 // The check's environment on this system: identity strings, ServiceHost and the program's

@@ -42,7 +42,7 @@ protected:
         env_.host = test::ServiceHostOf(port);
         const std::shared_ptr<CheckHandOff> handOff = StartUpdateCheck(env_);
         // Two attempts of at most 10 s each, and the time the test bed takes to start a thread.
-        ASSERT_TRUE(winebed::WaitFor([&] { return handOff->CheckFinished(); }, 30000)) << "the check never finished";
+        ASSERT_TRUE(winebed::WaitFor([&] { return handOff->Ready(); }, 30000)) << "the check never finished";
         result_ = handOff->Take();
     }
 
