@@ -19,10 +19,6 @@
 #include "ui/images.h"
 #include "ui/picture.h"
 
-namespace dw {
-std::string InitialLanguage;
-}  // namespace dw
-
 using namespace dw;
 namespace ids = dw::translationids;
 
@@ -130,7 +126,7 @@ void TTranslateForm::FormCreate() {
     int current = CurrentLanguage.empty() ? -1 : ComboBox1.Find(CurrentLanguage);
     ComboBox1.Select(current >= 0 ? current : ComboBox1.Find("English"));
     ComboBox1Change();
-    InitialLanguage = ComboBox1.SelectedText();
+    initialLanguage_ = ComboBox1.SelectedText();
     Layout();
 }
 
@@ -218,7 +214,7 @@ bool TTranslateForm::Button1KeyDown(UINT key) { return CloseOnEscape(key); }
 
 void TTranslateForm::Button1Click() {
     std::string selected = ComboBox1.SelectedText();
-    if (selected == InitialLanguage) {
+    if (selected == initialLanguage_) {
         SetModalResult(IDOK);
         return;
     }

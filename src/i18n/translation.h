@@ -15,13 +15,6 @@
 #include "ui/lists.h"
 #include "ui/menu.h"
 
-namespace dw {
-
-// The entry that was selected when the dialog was last opened; OK compares the selection with it.
-extern std::string InitialLanguage;
-
-}  // namespace dw
-
 class TTranslateForm : public ui::Form {
 public:
     // `setLanguageFile` stores the chosen language file's name ("German.lang.txt") in the settings
@@ -61,6 +54,9 @@ private:
     void PopupRichEditMenu(POINT screen);
 
     std::function<void(const std::string&)> setLanguageFile_;
+    // InitialLanguage: the entry that was selected when the dialog opened; OK compares the
+    // selection with it.
+    std::string initialLanguage_;
     std::map<int, dw::UniqueBitmap> pictures_;  // by position in the picture strips
     int picturesPx_ = 0;
     dw::UniqueIcon smallIcon_;

@@ -1,14 +1,13 @@
 #include "online/feedback.h"
 
-#include <atomic>
 #include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
 #include <system_error>
 
+#include "base/text.h"
 #include "base/thread.h"
-#include "i18n/langfile.h"
 #include "i18n/language.h"
 #include "online/emailcheck.h"
 #include "online/feedbackids.h"
@@ -25,13 +24,13 @@ namespace ids = dw::feedbackids;
 
 namespace dw {
 
-// One send: what goes out, and what came back. The thread holds it as long as it runs, so it
-// outlives the dialog when the dialog goes first (the program ends during a send).
+// One send: what goes out, and the answer that comes back (none when both attempts failed). The
+// thread holds it as long as it runs, so it outlives the dialog when the dialog goes first (the
+// program ends during a send).
 struct FeedbackDelivery {
     FormFields fields;
     std::string host;
-    std::optional<std::string> body;  // the answer, written by the thread before `done`
-    std::atomic<bool> done{false};
+    HandOff<std::optional<std::string>> answer;
 };
 
 namespace {
@@ -43,13 +42,13 @@ public:
 
 protected:
     void Execute() override {
+        std::optional<std::string> body;
         try {
-            delivery_->body = PostToService(PostForm, delivery_->host, kFeedbackPath, delivery_->fields,
-                                            kFeedbackTimeoutMs).body;
+            body = PostToService(PostForm, delivery_->host, kFeedbackPath, delivery_->fields, kFeedbackTimeoutMs).body;
         } catch (...) {
             // No answer: a failed send, like one whose two attempts failed.
         }
-        delivery_->done.store(true, std::memory_order_release);
+        delivery_->answer.Put(std::move(body));
     }
 
 private:
@@ -267,9 +266,9 @@ void TFeedbackForm::BitBtn1Click() {
 }
 
 void TFeedbackForm::TimerSendTimer() {
-    if (!delivery_ || !delivery_->done.load(std::memory_order_acquire)) return;
+    if (!delivery_ || !delivery_->answer.Ready()) return;
     TimerSend.SetEnabled(false);
-    const bool success = FeedbackAccepted(delivery_->body);
+    const bool success = FeedbackAccepted(delivery_->answer.Take());
     delivery_.reset();
     SendFinished(success);
 }

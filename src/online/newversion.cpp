@@ -5,18 +5,11 @@
 #include "base/winstr.h"
 #include "i18n/language.h"
 #include "online/newversionids.h"
-#include "online/updatecheck.h"
 #include "online/weblink.h"
 #include "settings/identity.h"
 #include "settings/servicehost.h"
 #include "ui/images.h"
 #include "ui/picture.h"
-
-namespace dw {
-std::int64_t CloseCountdown = 11;
-}
-
-TNewVer* NewVer = nullptr;
 
 using namespace dw;
 namespace ids = dw::newversionids;
@@ -52,7 +45,7 @@ ui::FormParams NewVerParams() {
 
 }  // namespace
 
-TNewVer::TNewVer(HWND mainWindow)
+TNewVer::TNewVer(HWND mainWindow, std::string latestVersion, std::string downloadUrl)
     : ui::Form(NewVerParams()),
       Panel1(*this, ids::Panel1),
       Image1(*this, ids::Image1, &Panel1),
@@ -65,7 +58,9 @@ TNewVer::TNewVer(HWND mainWindow)
       TimerClose(*this, kCloseMs, true),
       TimerLink(*this, kLinkMs, true),
       mainWindow_(mainWindow),
-      drag_(*this) {
+      drag_(*this),
+      latestVersion_(std::move(latestVersion)),
+      downloadUrl_(std::move(downloadUrl)) {
     Panel1.SetBevel(ui::Panel::Bevel::Raised);
     Label1.SetFont(ui::FontSpec{L"Tahoma", 13, true});
     Label1.SetText("UPDATE AVAILABLE");
@@ -97,7 +92,7 @@ void TNewVer::FormCreate() {
     SetWindowPos(Handle(), nullptr, GetSystemMetrics(SM_CXSCREEN) - Scale(kWidth) - kScreenGap, kScreenGap, 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     Label1.SetText(Translate("UPDATE AVAILABLE"));
-    Label2.SetText(Translate("Click to download") + " " + AppProduct() + " " + LatestVersion);
+    Label2.SetText(Translate("Click to download") + " " + AppProduct() + " " + latestVersion_);
 }
 
 // Closing only hides the popup (see HandleMessage); there is nothing to do here.
@@ -138,7 +133,7 @@ void TNewVer::TimerStartTimer() {
 }
 
 void TNewVer::TimerCloseTimer() {
-    if (--CloseCountdown != 0) return;
+    if (--closeCountdown_ != 0) return;
     TimerClose.SetEnabled(false);
     // Shrinks into its centre; on a window that is hidden already this fails, and changes nothing.
     AnimateWindow(Handle(), kAnimateMs, AW_HIDE | AW_CENTER);
@@ -157,7 +152,7 @@ void TNewVer::TimerLinkTimer() {
 void TNewVer::Label2Click() {
     try {
         // An empty address, or one that is not a plain web address, opens the maker's home page.
-        std::string target = LinkTarget(DownloadURL, ServiceHost());
+        std::string target = LinkTarget(downloadUrl_, ServiceHost());
         ShellExecuteW(GetDesktopWindow(), L"open", Widen(target).c_str(), nullptr, nullptr, SW_HIDE);
     } catch (...) {
         // Opening the page is not reported; the popup closes all the same.

@@ -6,25 +6,19 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <string>
 
 #include "base/handle.h"
 #include "ui/controls.h"
 #include "ui/form.h"
 #include "ui/timer.h"
 
-namespace dw {
-
-// TimerClose ticks still to wait before the popup closes itself. Process-wide: it starts at 11
-// and is never reset.
-extern std::int64_t CloseCountdown;
-
-}  // namespace dw
-
 class TNewVer : public ui::Form {
 public:
-    // Reads AppProduct, LatestVersion and DownloadURL; `mainWindow` gets the focus back once the
+    // Announces `latestVersion` (LatestVersion) of AppProduct, with a link to `downloadUrl`
+    // (DownloadURL; the maker's home page when empty). `mainWindow` gets the focus back once the
     // popup is shown.
-    explicit TNewVer(HWND mainWindow);
+    TNewVer(HWND mainWindow, std::string latestVersion, std::string downloadUrl);
 
     void FormCreate();
     void FormClose();
@@ -59,9 +53,11 @@ private:
 
     HWND mainWindow_;
     ui::FormDrag drag_;  // the design's dragging, dx and dy
+    std::string latestVersion_;
+    std::string downloadUrl_;
+    // CloseCountdown: TimerClose ticks still to wait before the popup closes itself. The popup is
+    // made once per run, so it starts at 11 and is never reset.
+    std::int64_t closeCountdown_ = 11;
     dw::UniqueIcon icon_;
     dw::UniqueBitmap closeGlyph_;
 };
-
-// The one popup of the process, once the update check's hand-off has made it.
-extern TNewVer* NewVer;
