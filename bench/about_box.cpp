@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "about/aboutids.h"
-#include "app/ids.h"
+#include "app/mainids.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ bool WaitFor(Condition condition) {
     return condition();
 }
 
-HWND Main() { return FindWindowW(dw::ids::kMainClass, nullptr); }
+HWND Main() { return FindWindowW(dw::mainids::kClass, nullptr); }
 HWND Box() { return FindWindowW(dw::aboutids::kClass, nullptr); }
 
 }  // namespace
@@ -40,7 +40,7 @@ int wmain(int argc, wchar_t** argv) {
         HWND main = nullptr;
         if (!WaitFor([&] { return (main = Main()) != nullptr && IsWindowVisible(main); })) return 1;
         // The box runs modally inside the handler: post, do not send.
-        PostMessageW(main, WM_COMMAND, MAKEWPARAM(dw::ids::About1, 0), 0);
+        PostMessageW(main, WM_COMMAND, MAKEWPARAM(dw::mainids::About1, 0), 0);
         HWND box = nullptr;
         if (!WaitFor([&] { return (box = Box()) != nullptr && IsWindowVisible(box); })) return 1;
         RECT r{};

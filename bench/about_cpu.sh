@@ -40,7 +40,7 @@ done
 mkdir -p "$bench_dir"
 helper="$bench_dir/about_box.exe"
 if [[ ! -f $helper || $root/bench/about_box.cpp -nt $helper || $root/src/about/aboutids.h -nt $helper ||
-      $root/src/app/ids.h -nt $helper ]]; then
+      $root/src/app/mainids.h -nt $helper ]]; then
   say "building $(basename "$helper")"
   x86_64-w64-mingw32-g++ -O2 -Wall -Wextra -std=c++20 -municode -static -I "$root/src" \
     -o "$helper" "$root/bench/about_box.cpp"

@@ -63,10 +63,11 @@ set(DW_WIN_SOURCES
   engine/drives.cpp
   engine/keepawake.cpp
   engine/editform.cpp
-  engine/cycle.cpp
+  engine/driveactions.cpp
   # settings
   settings/settings.cpp
   settings/restart.cpp
+  settings/autostart.cpp
   # i18n
   i18n/language.cpp
   i18n/confirm.cpp
@@ -75,13 +76,14 @@ set(DW_WIN_SOURCES
   online/postform.cpp
   online/clientinfo.cpp
   online/updatestore.cpp
-  online/check.cpp
+  online/checkthread.cpp
   online/newversion.cpp
   online/feedback.cpp
   # app
   app/main.cpp
   app/drivelist.cpp
   app/cycle.cpp
+  app/options.cpp
 )
 
 # The process entry lives apart so that the Windows tests can link everything else.

@@ -46,16 +46,11 @@ const wchar_t kPicture[] = L"CAT";
 const wchar_t kArrow[] = L"ARROW";
 
 ui::FormParams AboutParams(HWND owner) {
-    ui::FormParams p;
-    p.className = ids::kClass;
-    // The rain is drawn on the form's own surface; the panels must stay on top of it.
-    p.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+    // WS_CLIPCHILDREN (a dialog's): the rain is drawn on the form's own surface, and the panels
+    // must stay on top of it.
+    ui::FormParams p = ui::DialogParams(ids::kClass, owner, kClientWidth, kClientHeight);
     p.exStyle = WS_EX_TOOLWINDOW;
-    p.designWidth = kClientWidth;
-    p.designHeight = kClientHeight;
-    p.owner = owner;
     p.background = kBlack;
-    p.centre = true;
     return p;
 }
 
@@ -94,8 +89,22 @@ TAboutBox::TAboutBox(HWND owner)
       LicensePrivacyPolicy1(*this, ids::LicensePrivacyPolicy1, "License..."),
       tmTimer(*this, 50, false),
       TimerEgg(*this, 5, false),
+      drag_(*this),
       random_(MatrixRandomNumber),
       drawDrop_([this](const TDropDraw& cells) { DrawDropChar(cells); }) {
+    SetUpContent();
+    SetUpHiddenPicture();
+    for (ui::MenuItem* item : {&Credits1, &Howtouninstall1, &LicensePrivacyPolicy1}) PopupMenu1.Add(*item);
+    // The letter font is in pixels: the letter cells are 8 x 12 pixels at every DPI.
+    matrixFont_.reset(CreateFontW(12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                                  CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"Tahoma"));
+    SetActiveControl(&BitBtn1);
+    ConnectHandlers();
+}
+
+// Panel1 and what it holds: the logo, the icon in its frame, product and version, the two buttons
+// and the link.
+void TAboutBox::SetUpContent() {
     const ui::FontSpec white11{L"Tahoma", 11};
     const ui::FontSpec white16{L"Tahoma", 16};
 
@@ -128,21 +137,17 @@ TAboutBox::TAboutBox(HWND owner)
     Label5.SetAlignment(DT_CENTER);
     Label5.SetText(ServiceHost());
     Label5.SetHint("http://" + ServiceHost() + "/");
+}
 
+void TAboutBox::SetUpHiddenPicture() {
     PanelEgg.Place(0, 0, kPanelEgg.cx, kPanelEgg.cy);  // centred by FormCreate
     PanelEgg.SetBackground(kBlack);
     PanelEgg.SetVisible(false);
     Place(ImageEgg, kImageEgg);
     ImageEgg.SetStretch(true);
+}
 
-    for (ui::MenuItem* item : {&Credits1, &Howtouninstall1, &LicensePrivacyPolicy1}) PopupMenu1.Add(*item);
-
-    // The letter font is in pixels: the letter cells are 8 x 12 pixels at every DPI.
-    matrixFont_.reset(CreateFontW(12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                                  CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"Tahoma"));
-
-    SetActiveControl(&BitBtn1);
-
+void TAboutBox::ConnectHandlers() {
     OnCreate = [this] { FormCreate(); };
     OnClose = [this] { FormClose(); };
     OnPaint = [this](HDC dc) { FormPaint(dc); };
@@ -160,15 +165,10 @@ TAboutBox::TAboutBox(HWND owner)
     Credits1.OnClick = [this] { Credits1Click(); };
     Howtouninstall1.OnClick = [this] { Howtouninstall1Click(); };
     LicensePrivacyPolicy1.OnClick = [this] { LicensePrivacyPolicy1Click(); };
-
-    OnMouseDown = [this](ui::MouseButton button, POINT p) { FormMouseDown(nullptr, button, p); };
-    OnMouseMove = [this](POINT p) { FormMouseMove(nullptr, p); };
-    OnMouseUp = [this](ui::MouseButton button, POINT p) { FormMouseUp(nullptr, button, p); };
-    for (ui::Control* c : std::initializer_list<ui::Control*>{&Panel1, &Image1, &Label2, &Image2, &ImageEgg}) {
-        c->OnMouseDown = [this, c](ui::MouseButton button, POINT p) { FormMouseDown(c, button, p); };
-        c->OnMouseMove = [this, c](POINT p) { FormMouseMove(c, p); };
-        c->OnMouseUp = [this, c](ui::MouseButton button, POINT p) { FormMouseUp(c, button, p); };
-    }
+    ShareMouseEvents({nullptr, &Panel1, &Image1, &Label2, &Image2, &ImageEgg},
+                     [this](ui::Control* sender, ui::MouseButton button, POINT p) { FormMouseDown(sender, button, p); },
+                     [this](ui::Control* sender, POINT p) { FormMouseMove(sender, p); },
+                     [this](ui::Control* sender, ui::MouseButton button, POINT p) { FormMouseUp(sender, button, p); });
 }
 
 // ---- creation, painting, resolution ----
@@ -182,7 +182,7 @@ void TAboutBox::FormCreate() {
     BitBtn1.SetText(Translate("OK"));
     BitBtn2.SetText(Translate("Info"));
     for (ui::MenuItem* item : {&Credits1, &Howtouninstall1, &LicensePrivacyPolicy1}) item->Translate(Translate);
-    HighDPIImageYukle();
+    RenderPictures();
     LoadButtonImage();
     SIZE client = DesignClientSize();
     PanelEgg.Place((client.cx - kPanelEgg.cx) / 2, (client.cy - kPanelEgg.cy) / 2, kPanelEgg.cx, kPanelEgg.cy);
@@ -199,7 +199,7 @@ void TAboutBox::FormPaint(HDC dc) { FillBlack(dc); }
 void TAboutBox::FormResize() { ResetMatrix(); }
 
 void TAboutBox::FormAfterMonitorDpiChanged() {
-    HighDPIImageYukle();
+    RenderPictures();
     // The icon and the arrow follow the new size as well.
     dw::UniqueIcon icon = ui::LoadIconAtSize(MAKEINTRESOURCEW(1), Scale(kIconSize));
     Image1.SetIcon(icon.get());
@@ -207,7 +207,7 @@ void TAboutBox::FormAfterMonitorDpiChanged() {
     LoadButtonImage();
 }
 
-void TAboutBox::HighDPIImageYukle() {
+void TAboutBox::RenderPictures() {
     Image2.SetBitmap(nullptr);
     logo_ = ui::PictureBitmap(kLogo, Scale(kImage2.right - kImage2.left), Scale(kImage2.bottom - kImage2.top));
     Image2.SetBitmap(logo_.get());
@@ -307,17 +307,8 @@ void TAboutBox::ImageEggDblClick() {
 
 void TAboutBox::BitBtn1Click() { Close(); }
 
-bool TAboutBox::BitBtn1KeyDown(UINT key) {
-    if (key != VK_ESCAPE) return false;
-    Close();
-    return true;
-}
-
-bool TAboutBox::BitBtn2KeyDown(UINT key) {
-    if (key != VK_ESCAPE) return false;
-    Close();
-    return true;
-}
+bool TAboutBox::BitBtn1KeyDown(UINT key) { return CloseOnEscape(key); }
+bool TAboutBox::BitBtn2KeyDown(UINT key) { return CloseOnEscape(key); }
 
 void TAboutBox::BitBtn2Click() { PopupMenuBelow(BitBtn2, PopupMenu1); }
 
@@ -350,22 +341,7 @@ void TAboutBox::LicensePrivacyPolicy1Click() {
 // ---- dragging ----
 
 void TAboutBox::FormMouseDown(ui::Control* sender, ui::MouseButton button, POINT point) {
-    if (button == ui::MouseButton::Right) return;
-    ClientToScreen(sender ? sender->Handle() : Handle(), &point);
-    dragging = true;
-    dx = point.x;
-    dy = point.y;
+    drag_.MouseDown(sender, button, point);
 }
-
-void TAboutBox::FormMouseMove(ui::Control* sender, POINT point) {
-    if (!dragging) return;
-    ClientToScreen(sender ? sender->Handle() : Handle(), &point);
-    RECT r{};
-    GetWindowRect(Handle(), &r);
-    SetWindowPos(Handle(), nullptr, r.left + point.x - dx, r.top + point.y - dy, 0, 0,
-                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    dx = point.x;
-    dy = point.y;
-}
-
-void TAboutBox::FormMouseUp(ui::Control*, ui::MouseButton, POINT) { dragging = false; }
+void TAboutBox::FormMouseMove(ui::Control* sender, POINT point) { drag_.MouseMove(sender, point); }
+void TAboutBox::FormMouseUp(ui::Control*, ui::MouseButton, POINT) { drag_.MouseUp(); }

@@ -26,21 +26,21 @@ public:
     void FormPaint(HDC dc);
     void FormResize();
     void FormAfterMonitorDpiChanged();
-    // Renders the logo and the picture at the box's current DPI.
-    void HighDPIImageYukle();
+    // Renders the logo and the picture at the box's current DPI (HighDPIImageYukle).
+    void RenderPictures();
 
-    void tmTimerTimer();
-    void Image1DblClick();
-    void TimerEggTimer();
-    void ImageEggDblClick();
-    void BitBtn1Click();
-    bool BitBtn1KeyDown(UINT key);
-    bool BitBtn2KeyDown(UINT key);
-    void BitBtn2Click();
-    void Label5Click();
-    void Credits1Click();
-    void Howtouninstall1Click();
-    void LicensePrivacyPolicy1Click();
+    void tmTimerTimer();                 // a frame of the rain
+    void Image1DblClick();               // the icon: slides the content away
+    void TimerEggTimer();                // a step of the slide
+    void ImageEggDblClick();             // the picture: brings the content back
+    void BitBtn1Click();                 // OK
+    bool BitBtn1KeyDown(UINT key);       // Escape closes
+    bool BitBtn2KeyDown(UINT key);       // Escape closes
+    void BitBtn2Click();                 // Info: its menu
+    void Label5Click();                  // the maker's web site
+    void Credits1Click();                // Acknowledgements...
+    void Howtouninstall1Click();         // How to uninstall...
+    void LicensePrivacyPolicy1Click();   // License...
 
     // Dragging the box by any of its surfaces; `sender` is the control the mouse is on, nullptr
     // for the form itself.
@@ -51,26 +51,31 @@ public:
     // Declared in creation order, which is also the order from front to back: Panel1 with its
     // content (the icon in front of its frame), then the picture behind Panel1. Tab order:
     // OK, Info, the link.
-    ui::Panel Panel1;
-    ui::Image Image2;
-    ui::Image Image1;
-    ui::Panel Bevel1;
-    ui::Label Label2;
-    ui::ColorButton BitBtn1;
-    ui::ColorButton BitBtn2;
-    ui::LinkLabel Label5;
-    ui::Panel PanelEgg;
-    ui::Image ImageEgg;
+    ui::Panel Panel1;         // the content
+    ui::Image Image2;         // the maker's logo
+    ui::Image Image1;         // the program icon
+    ui::Panel Bevel1;         // the icon's frame
+    ui::Label Label2;         // product and version
+    ui::ColorButton BitBtn1;  // OK
+    ui::ColorButton BitBtn2;  // Info
+    ui::LinkLabel Label5;     // the maker's web site
+    ui::Panel PanelEgg;       // holds the hidden picture
+    ui::Image ImageEgg;       // the hidden picture
 
-    ui::Menu PopupMenu1;
-    ui::MenuItem Credits1;
-    ui::MenuItem Howtouninstall1;
-    ui::MenuItem LicensePrivacyPolicy1;
+    ui::Menu PopupMenu1;                   // Info's menu
+    ui::MenuItem Credits1;                 // Acknowledgements...
+    ui::MenuItem Howtouninstall1;          // How to uninstall...
+    ui::MenuItem LicensePrivacyPolicy1;    // License...
 
-    ui::Timer tmTimer;
-    ui::Timer TimerEgg;
+    ui::Timer tmTimer;   // the rain
+    ui::Timer TimerEgg;  // the slide
 
 private:
+    // Parts of the constructor.
+    void SetUpContent();
+    void SetUpHiddenPicture();
+    void ConnectHandlers();
+
     // The rain on the form's own surface; the model in about/matrix.h decides what goes where.
     void StartMatrix();
     void ResetMatrix();
@@ -83,9 +88,7 @@ private:
 
     HDC outCanvas = nullptr;  // the form's surface while a frame is drawn
     dw::TMatrixGrid grid_;
-    bool dragging = false;
-    int dx = 0;
-    int dy = 0;
+    ui::FormDrag drag_;  // the design's dragging, dx and dy
 
     // Made once, so that a frame allocates nothing.
     dw::MatrixRandom random_;

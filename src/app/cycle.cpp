@@ -1,7 +1,6 @@
 // The keep-awake write cycle of the main window: Start and STOP, one cycle over the ticked drives,
 // and the interval.
 #include "app/main.h"
-#include "engine/cycle.h"
 #include "engine/keepawake.h"
 #include "i18n/language.h"
 #include "settings/identity.h"
@@ -23,7 +22,7 @@ void TAppForm::BitBtn1Click() {
     if (Timer1.Enabled()) {
         SetRunning(false);
         Timer1.SetEnabled(false);
-        StatusBar1.SetText("");
+        statusBar_.SetText("");
         return;
     }
     bool anyTicked = false;
@@ -35,14 +34,14 @@ void TAppForm::BitBtn1Click() {
     SetRunning(true);
     Timer1.SetEnabled(false);
     Timer1Timer();
-    Timer1.SetInterval(static_cast<UINT>(SpinEdit1.Value()) * 1000u);
+    Timer1.SetInterval(static_cast<UINT>(IntervalSeconds()) * 1000u);
     // A Stop pressed while the first cycle served messages wins.
     if (running_) Timer1.SetEnabled(true);
 }
 
 void TAppForm::Timer1Timer() {
     const std::string stamp = LocalStamp();
-    StatusBar1.SetText(stamp);
+    statusBar_.SetText(stamp);
     CycleHost host;
     host.rowCount = [this] { return CheckListBox1.RowCount(); };
     host.ticked = [this](int row) { return CheckListBox1.Checked(row); };
@@ -57,8 +56,10 @@ void TAppForm::Timer1Timer() {
     RunWriteCycle(stamp, AppCompany(), host);
 }
 
+int TAppForm::IntervalSeconds() const { return ParseIntervalText(SpinEdit1.Text()); }
+
 void TAppForm::SpinEdit1Change() {
-    int value = SpinEdit1.Value();
+    int value = IntervalSeconds();
     Timer1.SetInterval(static_cast<UINT>(value) * 1000u);
     SettingsIni.WriteInteger(kSectionSettings, kKeyInterval, value);
     SettingsIni.Flush();

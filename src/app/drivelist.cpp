@@ -2,7 +2,8 @@
 // and the list's context menu.
 #include "app/main.h"
 
-#include "engine/cycle.h"
+#include "engine/driveactions.h"
+#include "engine/drives.h"
 #include "engine/driverows.h"
 #include "engine/editform.h"
 #include "engine/storedticks.h"
@@ -38,10 +39,10 @@ void TAppForm::GetDriveLetters() {
 
 void TAppForm::TimerRefreshDrivesTimer() {
     GetDriveLetters();
-    RegKayitliDiskleriCheckedYap();
+    RestoreStoredTicks();
 }
 
-void TAppForm::RegKayitliDiskleriCheckedYap() {
+void TAppForm::RestoreStoredTicks() {
     std::vector<DriveRow> rows;
     for (int i = 0; i < CheckListBox1.RowCount(); ++i)
         rows.push_back(DriveRow{CheckListBox1.RowText(i, 0), CheckListBox1.RowText(i, 1), CheckListBox1.Checked(i)});
@@ -85,7 +86,7 @@ void TAppForm::PopupListMenu(int screenX, int screenY) {
         screenX = pt.x;
         screenY = pt.y;
     }
-    PopupMenu2.Popup(Handle(), screenX, screenY);
+    listMenu_.Popup(Handle(), screenX, screenY);
 }
 
 // ---- context menu of the drive list ----

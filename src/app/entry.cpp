@@ -26,10 +26,10 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     InitCommonControlsEx(&icc);
     ui::Application::SetTitle("Drivewake");
 
+    // The main window lives until the process ends: nothing destroys it.
+    TAppForm* form = nullptr;
     try {
-        // The main window lives until the process ends; it is never destroyed by a destructor
-        // that could run while the update check's thread still reads process-wide values.
-        auto* form = new TAppForm();
+        form = new TAppForm();
         form->Create();
         form->Show(SW_SHOWNORMAL);
         UpdateWindow(form->Handle());
@@ -43,6 +43,6 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
     ui::Application::Run();
     // Every way out (Exit, closing the window, a restart) leaves no icon behind in the tray.
-    if (AppForm) AppForm->TrayIcon1.SetVisible(false);
+    form->TrayIcon1.SetVisible(false);
     ExitProcess(0);
 }

@@ -1,3 +1,6 @@
+// The main window: its controls and menus, start-up, the tray and the command line, the update
+// check's hand-off, help, the dialogs and exit, pictures at the window's resolution, and layout.
+// The drive list, the write cycle and the options have files of their own beside this one.
 #include "app/main.h"
 
 #include <shellapi.h>
@@ -7,32 +10,27 @@
 
 #include "about/about.h"
 #include "about/versioninfo.h"
-#include "app/ids.h"
+#include "app/mainids.h"
 #include "app/links.h"
 #include "base/admin.h"
 #include "base/files.h"
-#include "i18n/confirm.h"
-#include "i18n/translation.h"
-#include "settings/identity.h"
-#include "settings/restart.h"
-#include "settings/settings.h"
-#include "settings/servicehost.h"
-#include "settings/settingsrules.h"
-#include "base/winerror.h"
 #include "base/winstr.h"
 #include "i18n/language.h"
-#include "online/check.h"
+#include "i18n/translation.h"
+#include "online/checkthread.h"
 #include "online/feedback.h"
 #include "online/newversion.h"
-#include "online/updatecheck.h"
 #include "online/updatestore.h"
+#include "settings/identity.h"
+#include "settings/servicehost.h"
+#include "settings/settings.h"
+#include "settings/settingsrules.h"
 #include "ui/app.h"
 #include "ui/dpi.h"
 #include "ui/images.h"
 
 using namespace dw;
-
-TAppForm* AppForm = nullptr;
+namespace ids = dw::mainids;
 
 namespace {
 
@@ -50,8 +48,6 @@ constexpr int kSpinGap = 8, kSpinTop = 10, kSpinWidth = 80, kSpinHeight = 23;
 constexpr int kStartTop = 42, kStartWidth = 160, kStartHeight = 32;
 constexpr int kMenuPicture = 16;
 constexpr UINT kTrayId = 1;
-constexpr wchar_t kRunKey[] = L"Run";
-constexpr wchar_t kCurrentVersionKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion";
 
 HICON AppIcon(int px) {
     return static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1), IMAGE_ICON, px, px, LR_SHARED));
@@ -59,7 +55,7 @@ HICON AppIcon(int px) {
 
 ui::FormParams MainFormParams() {
     ui::FormParams p;
-    p.className = ids::kMainClass;
+    p.className = ids::kClass;
     p.style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
     p.designWidth = kClientWidth;
     p.designHeight = kClientHeight;
@@ -67,29 +63,28 @@ ui::FormParams MainFormParams() {
     return p;
 }
 
-
 }  // namespace
 
 TAppForm::TAppForm()
     : ui::Form(MainFormParams()),
       PanelHint(*this, ids::PanelHint),
-      Image1(*this, ids::Image1, &PanelHint),
+      hintPicture_(*this, ids::Image1, &PanelHint),
       LabelHintTitle(*this, ids::LabelHintTitle, 0, &PanelHint),
       LabelHintText(*this, ids::LabelHintText, SS_LEFT, &PanelHint),
       CheckListBox1(*this, ids::CheckListBox1, LVS_NOSORTHEADER, LVS_EX_GRIDLINES),
-      Panel1(*this, ids::Panel1),
-      Label1(*this, ids::Label1, SS_RIGHT),
+      bottomPanel_(*this, ids::Panel1),
+      intervalLabel_(*this, ids::Label1, SS_RIGHT),
       SpinEdit1(*this, ids::SpinEdit1Edit, ids::SpinEdit1, kIntervalMin, kIntervalMax, kIntervalDefault),
       BitBtn1(*this, ids::BitBtn1),
-      StatusBar1(*this, ids::StatusBar1),
+      statusBar_(*this, ids::StatusBar1),
       Timer1(*this, kIntervalDefault * 1000, false),
       TimerRefreshDrives(*this, 1000, false),  // armed by start-up when Auto-Refresh is on
       TimerParam(*this, 100, false),
       TimerChecker(*this, 1000, true),
-      MainMenu1(false),
-      File1(true),
+      mainMenu_(false),
+      fileMenu_(true),
       Exit2(*this, ids::Exit2, "Exit"),
-      Options1(true),
+      optionsMenu_(true),
       Autostartatstartup1(*this, ids::Autostartatstartup1, "Auto Run at Startup"),
       StartMinimized1(*this, ids::StartMinimized1, "Minimize at Startup"),
       AutoDeleteTemporaryFile1(*this, ids::AutoDeleteTemporaryFile1, "Auto-Delete Temporary File"),
@@ -98,29 +93,35 @@ TAppForm::TAppForm()
       MinimizetoSystemTray1(*this, ids::MinimizetoSystemTray1, "Minimize to System Tray"),
       ShowErrors1(*this, ids::ShowErrors1, "Show Errors"),
       ResettoDefaults1(*this, ids::ResettoDefaults1, "Reset to Defaults"),
-      Help2(true),
+      helpMenu_(true),
       Help3(*this, ids::Help3, "Online Help"),
       UpdateNotifications1(*this, ids::UpdateNotifications1, "Update Notifications"),
       Language2(*this, ids::Language2, "Language", "..."),
       SendFeedback2(*this, ids::SendFeedback2, "Send Feedback", "..."),
       About2(*this, ids::About2, "About", "..."),
-      PopupMenu1(true),
+      trayMenu_(true),
       ShowWindow1(*this, ids::ShowWindow1, "Show Window"),
       Help1(*this, ids::Help1, "Online Help"),
       Language1(*this, ids::Language1, "Language", "..."),
       SendFeedback1(*this, ids::SendFeedback1, "Send Feedback", "..."),
       About1(*this, ids::About1, "About", "..."),
       Exit1(*this, ids::Exit1, "Exit"),
-      PopupMenu2(true),
+      listMenu_(true),
       ChangeFileLocation1(*this, ids::ChangeFileLocation1, "Change File Location..."),
       Openfolderlocation1(*this, ids::Openfolderlocation1, "Open Folder Location..."),
       OpenFile1(*this, ids::OpenFile1, "Open File"),
       SelectAll1(*this, ids::SelectAll1, "Select All"),
       DeselectAll1(*this, ids::DeselectAll1, "Deselect All"),
       TrayIcon1(*this, kTrayId, AppIcon(GetSystemMetrics(SM_CXSMICON))) {
-    AppForm = this;
+    SetUpControls();
+    BuildMenus();
+    ConnectHandlers();
+}
 
-    // The hint panel is white and shown only to administrators (start-up step 18).
+TAppForm::~TAppForm() = default;
+
+void TAppForm::SetUpControls() {
+    // The hint panel is white and shown only to administrators (the last step of start-up).
     PanelHint.SetBackground(RGB(255, 255, 255));
     PanelHint.SetVisible(false);
     LabelHintTitle.SetFont(ui::FontSpec{L"Tahoma", 11, true});
@@ -130,13 +131,19 @@ TAppForm::TAppForm()
     CheckListBox1.SetFont(ui::FontSpec{L"Tahoma", 16, false});
     CheckListBox1.AddColumn("Drive", kDriveColumnWidth);
     CheckListBox1.AddColumn("File Location", kClientWidth - kDriveColumnWidth);
+
+    intervalLabel_.SetFont(ui::FontSpec{L"Tahoma", 11, false, 8});  // 8 pt: 11 pixels at 96 DPI
+    intervalLabel_.SetText("Disk Write Interval (sec):");
+    BitBtn1.SetText("Start");
+    TrayIcon1.SetPopupMenu(&trayMenu_);
+}
+
+// The handlers of the controls, the timers, the tray icon and the window; the menu items get
+// theirs in BuildMenus.
+void TAppForm::ConnectHandlers() {
     CheckListBox1.OnClick = [this] { CheckListBox1Click(); };
     CheckListBox1.OnChange = [this] { CheckListBox1Change(); };
     CheckListBox1.OnRightClick = [this] { CheckListBox1MouseDown(); };
-
-    Label1.SetFont(ui::FontSpec{L"Tahoma", 11, false, 8});  // 8 pt: 11 pixels at 96 DPI
-    Label1.SetText("Disk Write Interval (sec):");
-    BitBtn1.SetText("Start");
     BitBtn1.OnClick = [this] { BitBtn1Click(); };
     SpinEdit1.OnChange = [this] { SpinEdit1Change(); };
 
@@ -144,10 +151,9 @@ TAppForm::TAppForm()
     TimerRefreshDrives.OnTimer = [this] { TimerRefreshDrivesTimer(); };
     TimerParam.OnTimer = [this] { TimerParamTimer(); };
     TimerChecker.OnTimer = [this] { TimerCheckerTimer(); };
-
-    TrayIcon1.SetPopupMenu(&PopupMenu1);
     TrayIcon1.OnClick = [this] { TrayIcon1Click(); };
-    OnWindowCreated = [this] { MainMenu1.AttachTo(Handle()); };
+
+    OnWindowCreated = [this] { mainMenu_.AttachTo(Handle()); };
     // The pictures of the menus and of the Start button wait until a menu opens or the write cycle
     // starts (EnsurePictures): none of them shows in the first paint.
     OnCreate = [this] { FormCreate(); };
@@ -155,42 +161,38 @@ TAppForm::TAppForm()
     OnClose = [this] { Exit1Click(); };
     OnMinimize = [this] { ApplicationEvents1Minimize(); };
     OnDpiChanged = [this] { FormAfterMonitorDpiChanged(); };
-
-    BuildMenus();
 }
 
-TAppForm::~TAppForm() { AppForm = nullptr; }
-
 void TAppForm::BuildMenus() {
-    File1.Add(Exit2);
-    MainMenu1.AddSubMenu(File1, "File");
+    fileMenu_.Add(Exit2);
+    mainMenu_.AddSubMenu(fileMenu_, "File");
 
-    for (ui::MenuItem* item : {&Autostartatstartup1, &StartMinimized1}) Options1.Add(*item);
-    Options1.AddSeparator();
-    for (ui::MenuItem* item : {&AutoDeleteTemporaryFile1, &AutoHideTemporaryFile1}) Options1.Add(*item);
-    Options1.AddSeparator();
-    for (ui::MenuItem* item : {&RefreshDeviceList1, &MinimizetoSystemTray1, &ShowErrors1}) Options1.Add(*item);
-    Options1.AddSeparator();
-    Options1.Add(ResettoDefaults1);
-    MainMenu1.AddSubMenu(Options1, "Options");
+    for (ui::MenuItem* item : {&Autostartatstartup1, &StartMinimized1}) optionsMenu_.Add(*item);
+    optionsMenu_.AddSeparator();
+    for (ui::MenuItem* item : {&AutoDeleteTemporaryFile1, &AutoHideTemporaryFile1}) optionsMenu_.Add(*item);
+    optionsMenu_.AddSeparator();
+    for (ui::MenuItem* item : {&RefreshDeviceList1, &MinimizetoSystemTray1, &ShowErrors1}) optionsMenu_.Add(*item);
+    optionsMenu_.AddSeparator();
+    optionsMenu_.Add(ResettoDefaults1);
+    mainMenu_.AddSubMenu(optionsMenu_, "Options");
 
-    Help2.Add(Help3);
-    Help2.AddSeparator();
-    Help2.Add(UpdateNotifications1);
-    Help2.AddSeparator();  // UpdateNotificationsBar
-    for (ui::MenuItem* item : {&Language2, &SendFeedback2, &About2}) Help2.Add(*item);
-    MainMenu1.AddSubMenu(Help2, "Help");
+    helpMenu_.Add(Help3);
+    helpMenu_.AddSeparator();
+    helpMenu_.Add(UpdateNotifications1);
+    helpMenu_.AddSeparator();  // UpdateNotificationsBar
+    for (ui::MenuItem* item : {&Language2, &SendFeedback2, &About2}) helpMenu_.Add(*item);
+    mainMenu_.AddSubMenu(helpMenu_, "Help");
 
-    PopupMenu1.Add(ShowWindow1);
-    PopupMenu1.AddSeparator();
-    for (ui::MenuItem* item : {&Help1, &Language1, &SendFeedback1, &About1}) PopupMenu1.Add(*item);
-    PopupMenu1.AddSeparator();
-    PopupMenu1.Add(Exit1);
+    trayMenu_.Add(ShowWindow1);
+    trayMenu_.AddSeparator();
+    for (ui::MenuItem* item : {&Help1, &Language1, &SendFeedback1, &About1}) trayMenu_.Add(*item);
+    trayMenu_.AddSeparator();
+    trayMenu_.Add(Exit1);
     Exit1.SetDefault(true);
 
-    for (ui::MenuItem* item : {&ChangeFileLocation1, &Openfolderlocation1, &OpenFile1}) PopupMenu2.Add(*item);
-    PopupMenu2.AddSeparator();
-    for (ui::MenuItem* item : {&SelectAll1, &DeselectAll1}) PopupMenu2.Add(*item);
+    for (ui::MenuItem* item : {&ChangeFileLocation1, &Openfolderlocation1, &OpenFile1}) listMenu_.Add(*item);
+    listMenu_.AddSeparator();
+    for (ui::MenuItem* item : {&SelectAll1, &DeselectAll1}) listMenu_.Add(*item);
 
     // Initial states.
     RefreshDeviceList1.SetChecked(true);
@@ -237,96 +239,63 @@ std::vector<ui::MenuItem*> TAppForm::AllMenuItems() {
 
 // ---- start-up ----
 
+// The whole start-up, in an order that later steps rely on.
 void TAppForm::FormCreate() {
-    // 1-3. Identity from the executable's own version block; the caption is not translated.
-    gIdentity = ReadIdentity(ExePath(), ExePath());
+    // Identity from the executable's own version block; the caption is not translated.
+    AppIdentity = ReadIdentity(ExePath(), ExePath());
     SetCaption(AppFullName());
 
-    // 4-5. Settings folder and store.
+    // Settings folder and store.
     SettingsDir = ChooseSettingsDir(ExeFolder(), AppCompany(), AppProduct());
     SettingsIni.Open(SettingsDir + Widen(kSettingsFileName));
 
-    // 6. The drive list, then pending messages once.
+    // The drive list, then pending messages once.
     GetDriveLetters();
     ui::ProcessMessages();
 
-    // 7-8. Stored ticks and file locations; from now on clicks in the list store the ticks.
-    RegKayitliDiskleriCheckedYap();
+    // Stored ticks and file locations; from now on clicks in the list store the ticks.
+    RestoreStoredTicks();
     TicksRestored = true;
 
-    // 9-10. Interval and the options the write cycle reads.
-    StartupSettings startup = ReadStartupSettings(SettingsIni.Store());
+    // Interval and the options the write cycle reads.
+    const StartupSettings startup = ReadStartupSettings(SettingsIni.Store());
     try {
-        if (startup.interval && *startup.interval != SpinEdit1.Value()) SpinEdit1.SetValue(*startup.interval);
+        if (startup.interval && *startup.interval != IntervalSeconds()) SpinEdit1.SetValue(*startup.interval);
     } catch (const std::exception& e) {
         // The change handler stores the value; a failed flush is reported and start-up goes on.
         ui::Application::ShowException(e);
     }
-    ReadOptionsBeforeLanguage();
+    ReadOptionsBeforeLanguage(startup);
 
-    // 11. The first row becomes the selected row.
+    // The first row becomes the selected row.
     if (CheckListBox1.RowCount() > 0) CheckListBox1.SelectRow(0);
 
-    // 12. Autostart from the Run key.
+    // Autostart from the Run key.
     ReadAutostartState();
 
-    // 13-15. Language, translated captions, and the interval label fitted to its width.
+    // Language, translated captions, and the interval label fitted to its width.
     LoadLanguage(SettingsIni.ReadString(kSectionSettings, kKeyLanguageFile, ""));
     TranslateCaptions();
-    ShrinkToMaximumFontSize(Label1, ScaleDimension(kLabelMaxWidth));
+    ShrinkToMaximumFontSize(intervalLabel_, ScaleDimension(kLabelMaxWidth));
 
-    // 16. Options read after the language.
-    ReadOptionsAfterLanguage();
+    // Options read after the language.
+    ReadOptionsAfterLanguage(startup);
 
-    // 17. The hint picture at the current resolution.
-    HighDPIImageYukle();
+    // The hint picture at the current resolution.
+    LoadHintPicture();
 
-    // 18. Administrators do not see mapped network drives: tell them why.
+    // Administrators do not see mapped network drives: tell them why.
     if (dw::IsAdministrator()) ShowHintPanel();
-}
-
-void TAppForm::ReadOptionsBeforeLanguage() {
-    StartupSettings s = ReadStartupSettings(SettingsIni.Store());
-    AutoHideTemporaryFile1.SetChecked(s.hidden);
-    AutoDeleteTemporaryFile1.SetChecked(s.autoDelete);
-    AutoHideTemporaryFile1.SetEnabled(s.autoHideEnabled);
-    ShowErrors1.SetChecked(s.showErrors);
-}
-
-void TAppForm::ReadOptionsAfterLanguage() {
-    StartupSettings s = ReadStartupSettings(SettingsIni.Store());
-    RefreshDeviceList1.SetChecked(s.refreshDrives);
-    TimerRefreshDrives.SetEnabled(s.refreshDrives);
-    MinimizetoSystemTray1.SetChecked(s.minimizeToTray);
-    StartMinimized1.SetChecked(s.minimizeStartup);
-}
-
-TAppForm::RunKey TAppForm::RunKeyLocation() const {
-    // The key opened at start-up, or, when it could not be opened for writing, the full path:
-    // reading, writing and deleting the value all go the same way.
-    if (currentVersionKey_) return {currentVersionKey_.get(), kRunKey};
-    return {HKEY_CURRENT_USER, std::wstring(kCurrentVersionKey) + L"\\" + kRunKey};
-}
-
-void TAppForm::ReadAutostartState() {
-    RegOpenKeyExW(HKEY_CURRENT_USER, kCurrentVersionKey, 0, KEY_READ | KEY_WRITE, currentVersionKey_.put());
-    RunKey run = RunKeyLocation();
-    DWORD type = 0, size = 0;
-    LSTATUS status = RegGetValueW(run.parent, run.subKey.c_str(), Widen(AppFullName()).c_str(),
-                                  RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND, &type, nullptr, &size);
-    bool on = status == ERROR_SUCCESS && size > sizeof(wchar_t);  // present and not empty
-    Autostartatstartup1.SetChecked(on);
-    StartMinimized1.SetEnabled(on);
 }
 
 void TAppForm::TranslateCaptions() {
     auto translate = [](std::string_view text) { return Translate(text); };
     for (int column = 0; column < CheckListBox1.ColumnCount(); ++column)
         CheckListBox1.SetColumnCaption(column, Translate(CheckListBox1.ColumnCaption(column)));
-    for (ui::Control* c : std::initializer_list<ui::Control*>{&Label1, &BitBtn1, &LabelHintTitle, &LabelHintText})
+    for (ui::Control* c : std::initializer_list<ui::Control*>{&intervalLabel_, &BitBtn1, &LabelHintTitle, &LabelHintText})
         c->SetText(Translate(c->Text()));
     for (ui::MenuItem* item : AllMenuItems()) item->Translate(translate);
-    MainMenu1.TranslateSubMenus(translate);
+    mainMenu_.TranslateSubMenus(translate);
     DrawMenuBar(Handle());
 }
 
@@ -350,109 +319,15 @@ void TAppForm::TimerParamTimer() {
     Timer1.SetEnabled(true);
     if (StartMinimized1.Checked()) {
         if (MinimizetoSystemTray1.Checked())
-            SistemTepsisineKucult();
+            HideToTray();
         else
             ShowWindow(Handle(), SW_MINIMIZE);
     }
 }
 
-// ---- options ----
-
-void TAppForm::ToggleFlag(ui::MenuItem& item, std::string_view key) {
-    item.SetChecked(!item.Checked());
-    SettingsIni.WriteString(kSectionSettings, key, FlagText(item.Checked()));
-    SettingsIni.Flush();
-}
-
-void TAppForm::StartMinimized1Click() { ToggleFlag(StartMinimized1, kKeyMinimizeStartup); }
-void TAppForm::AutoHideTemporaryFile1Click() { ToggleFlag(AutoHideTemporaryFile1, kKeyHidden); }
-void TAppForm::MinimizetoSystemTray1Click() { ToggleFlag(MinimizetoSystemTray1, kKeyMinimizeToSystemTray); }
-void TAppForm::ShowErrors1Click() { ToggleFlag(ShowErrors1, kKeyShowErrors); }
-
-void TAppForm::RefreshDeviceList1Click() {
-    // The timer follows the tick even when the flush that stores it fails.
-    TimerRefreshDrives.SetEnabled(!RefreshDeviceList1.Checked());
-    ToggleFlag(RefreshDeviceList1, kKeyRefreshDrives);
-}
-
-void TAppForm::AutoDeleteTemporaryFile1Click() {
-    if (AutoDeleteTemporaryFile1.Checked()) {
-        AutoDeleteTemporaryFile1.SetChecked(false);
-        SettingsIni.WriteString(kSectionSettings, kKeyAutoDelete, kOff);
-        AutoHideTemporaryFile1.SetEnabled(true);
-    } else {
-        AutoDeleteTemporaryFile1.SetChecked(true);
-        SettingsIni.WriteString(kSectionSettings, kKeyAutoDelete, kOn);
-        SettingsIni.WriteString(kSectionSettings, kKeyHidden, kOff);
-        AutoHideTemporaryFile1.SetChecked(false);
-        AutoHideTemporaryFile1.SetEnabled(false);
-    }
-    SettingsIni.Flush();
-}
-
-void TAppForm::Autostartatstartup1Click() {
-    std::wstring name = Widen(AppFullName());
-    RunKey run = RunKeyLocation();
-    if (Autostartatstartup1.Checked()) {
-        Autostartatstartup1.SetChecked(false);
-        RegDeleteKeyValueW(run.parent, run.subKey.c_str(), name.c_str());  // a failure goes unreported
-        // Minimize at Startup is unticked and disabled even when storing its "OFF" fails; the
-        // failure is reported once the menu is in its new state.
-        std::exception_ptr failure;
-        if (StartMinimized1.Checked()) {
-            try {
-                StartMinimized1.Click();
-            } catch (...) {
-                failure = std::current_exception();
-            }
-        }
-        StartMinimized1.SetEnabled(false);
-        if (failure) std::rethrow_exception(failure);
-        return;
-    }
-    Autostartatstartup1.SetChecked(true);
-    std::wstring command = Widen(AutostartCommand(Narrow(ExePath())));
-    LSTATUS status = RegSetKeyValueW(run.parent, run.subKey.c_str(), name.c_str(), REG_SZ, command.c_str(),
-                                     static_cast<DWORD>((command.size() + 1) * sizeof(wchar_t)));
-    if (status != ERROR_SUCCESS) throw Win32Error(static_cast<DWORD>(status), "Auto Run at Startup");
-    StartMinimized1.SetEnabled(true);
-}
-
-void TAppForm::ResettoDefaults1Click() {
-    if (!ConfirmRestart(Handle())) return;
-    // Autostart goes first. A failure to store Minimize at Startup does not matter here: the
-    // whole settings file is deleted next.
-    if (Autostartatstartup1.Checked()) {
-        try {
-            Autostartatstartup1.Click();
-        } catch (const std::exception&) {
-        }
-    }
-    SettingsIni.StopWriting();
-    if (!DeleteFileW(SettingsIni.Path().c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND) {
-        // Restarting now would bring the old settings back: say so and go on with them instead.
-        DWORD error = GetLastError();
-        SettingsIni.ResumeWriting();
-        throw Win32Error(error, "Cannot delete \"" + Narrow(SettingsIni.Path()) + "\"");
-    }
-    ui::ProcessMessages();
-    try {
-        RestartApplication(Handle());
-    } catch (...) {
-        // Nothing was started: this instance goes on, and later changes are saved again.
-        SettingsIni.ResumeWriting();
-        throw;
-    }
-}
-
-void TAppForm::SetLanguageFile(const std::string& filename) {
-    SettingsIni.WriteString(kSectionSettings, kKeyLanguageFile, filename);
-    SettingsIni.Flush();
-}
-
 // ---- tray ----
 
-void TAppForm::SistemTepsisineKucult() {
+void TAppForm::HideToTray() {
     goingToTray_ = true;
     if (!IsIconic(Handle())) ShowWindow(Handle(), SW_MINIMIZE);
     ShowWindow(Handle(), SW_HIDE);
@@ -472,26 +347,25 @@ void TAppForm::TrayIcon1Click() { ShowWindow1.Click(); }
 
 void TAppForm::ApplicationEvents1Minimize() {
     if (goingToTray_) return;
-    if (MinimizetoSystemTray1.Checked()) SistemTepsisineKucult();
+    if (MinimizetoSystemTray1.Checked()) HideToTray();
 }
 
 // ---- update check ----
 
 void TAppForm::TimerCheckerTimer() {
-    if (!CheckStarted) {
-        CheckStarted = true;
-        StartUpdateCheck();
+    if (!updateCheck_) {
+        updateCheck_ = StartUpdateCheck(RealCheckEnvironment());
         return;
     }
-    // The worker wrote the hand-off values before it set the flag.
-    if (!CheckFinished.load(std::memory_order_acquire)) return;
+    // Once a second until the check is over (CheckFinished); then its result is taken, once.
+    if (!updateCheck_->Ready()) return;
     TimerChecker.SetEnabled(false);
+    const CheckResult result = updateCheck_->Take();
     UpdateNotifications1.SetEnabled(true);
-    if (ShowUpdateValue == 0) UpdateNotifications1.SetChecked(false);
-    if (ShowUpdatePopup && !NewVer) {
-        // Created once and never destroyed: it lives, hidden once closed, until the program ends.
-        NewVer = new TNewVer(Handle());
-        NewVer->Create();
+    if (result.showUpdateValue == 0) UpdateNotifications1.SetChecked(false);
+    if (result.showPopup && !newVer_) {
+        newVer_ = std::make_unique<TNewVer>(Handle(), result.latestVersion, result.downloadUrl);
+        newVer_->Create();
     }
 }
 
@@ -593,14 +467,14 @@ void TAppForm::LoadPictures() {
     if (running_) BitBtn1.SetIcon(runningIcon_.get());
 }
 
-void TAppForm::HighDPIImageYukle() {
-    Image1.SetIcon(nullptr);
+void TAppForm::LoadHintPicture() {
+    hintPicture_.SetIcon(nullptr);
     hintIcon_ = ui::LoadIconAtSize(L"HINT", Scale(kHintPicture));
-    Image1.SetIcon(hintIcon_.get());
+    hintPicture_.SetIcon(hintIcon_.get());
 }
 
 void TAppForm::FormAfterMonitorDpiChanged() {
-    HighDPIImageYukle();
+    LoadHintPicture();
     if (picturesDpi_) LoadPictures();
     Layout();
 }
@@ -617,13 +491,13 @@ void TAppForm::FitListColumns() {
 
 void TAppForm::Layout() {
     if (!CheckListBox1.Handle()) return;
-    StatusBar1.Resize();
+    statusBar_.Resize();
     SIZE client = DesignClientSize();
-    int statusHeight = MulDiv(StatusBar1.Height(), 96, Dpi());
+    int statusHeight = MulDiv(statusBar_.Height(), 96, Dpi());
     int top = 0;
     if (PanelHint.Visible()) {
         PanelHint.Place(0, 0, client.cx, kHintHeight);
-        Image1.Place(kHintPictureMargin, kHintPictureMargin, kHintPicture, kHintPicture);
+        hintPicture_.Place(kHintPictureMargin, kHintPictureMargin, kHintPicture, kHintPicture);
         int textWidth = client.cx - kHintTextLeft - 8;
         LabelHintTitle.Place(kHintTextLeft, kHintTitleTop, textWidth, kHintTitleHeight);
         LabelHintText.Place(kHintTextLeft, kHintTextTop, textWidth, kHintTextHeight);
@@ -631,11 +505,11 @@ void TAppForm::Layout() {
     }
     int panelTop = client.cy - statusHeight - kPanelHeight;
     CheckListBox1.Place(0, top, client.cx, std::max(panelTop - top, 0));
-    Panel1.Place(0, panelTop, client.cx, kPanelHeight);
+    bottomPanel_.Place(0, panelTop, client.cx, kPanelHeight);
     // Interval label and spin edit on one line, centred; the Start button below them.
     int rowWidth = kLabelMaxWidth + kSpinGap + kSpinWidth;
     int left = (client.cx - rowWidth) / 2;
-    Label1.Place(left, panelTop + kLabelTop, kLabelMaxWidth, kLabelHeight);
+    intervalLabel_.Place(left, panelTop + kLabelTop, kLabelMaxWidth, kLabelHeight);
     SpinEdit1.Place(left + kLabelMaxWidth + kSpinGap, panelTop + kSpinTop, kSpinWidth, kSpinHeight);
     BitBtn1.Place((client.cx - kStartWidth) / 2, panelTop + kStartTop, kStartWidth, kStartHeight);
     FitListColumns();

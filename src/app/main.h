@@ -5,20 +5,31 @@
 #include <windows.h>
 
 #include <map>
-#include <vector>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "base/handle.h"
+#include "settings/autostart.h"
 #include "ui/controls.h"
 #include "ui/form.h"
+#include "ui/lists.h"
 #include "ui/menu.h"
 #include "ui/timer.h"
 #include "ui/tray.h"
 
+namespace dw {
+template <typename T>
+class HandOff;
+struct CheckResult;
+struct StartupSettings;
+}
+class TNewVer;
+
 class TAppForm : public ui::Form {
 public:
     TAppForm();
-    ~TAppForm() override;
+    ~TAppForm() override;  // the update popup goes with the window
 
     // Start-up, in its fixed order (the form's creation handler).
     void FormCreate();
@@ -27,7 +38,7 @@ public:
     // Drive list.
     void GetDriveLetters();
     void TimerRefreshDrivesTimer();
-    void RegKayitliDiskleriCheckedYap();
+    void RestoreStoredTicks();  // RegKayitliDiskleriCheckedYap: ticks and file locations from the settings
     void CheckListBox1Click();
     void CheckListBox1Change();
     void CheckListBox1MouseDown();
@@ -48,7 +59,7 @@ public:
     void ResettoDefaults1Click();
 
     // Tray and command line.
-    void SistemTepsisineKucult();
+    void HideToTray();  // SistemTepsisineKucult
     void ShowWindow1Click();
     void TrayIcon1Click();
     void ApplicationEvents1Minimize();
@@ -83,30 +94,33 @@ public:
     // High resolutions.
     int ScaleDimension(int x) const;
     void ShrinkToMaximumFontSize(ui::Label& label, int maxWidth);
-    void HighDPIImageYukle();
+    void LoadHintPicture();  // HighDPIImageYukle: the hint picture at the window's resolution
     void FormAfterMonitorDpiChanged();
 
+    // Controls that the design names by kind and number keep that name where handlers carry it
+    // too (CheckListBox1Click, BitBtn1Click, Timer1Timer, the menu items' Click handlers); the
+    // others have names of their own, with the design's name beside them.
     ui::Panel PanelHint;
-    ui::Image Image1;
+    ui::Image hintPicture_;  // Image1
     ui::Label LabelHintTitle;
     ui::Label LabelHintText;
-    ui::ListView CheckListBox1;
-    ui::Panel Panel1;
-    ui::Label Label1;
-    ui::SpinEdit SpinEdit1;
-    ui::Button BitBtn1;
-    ui::StatusBar StatusBar1;
+    ui::ListView CheckListBox1;  // the drive list, a list view with check boxes
+    ui::Panel bottomPanel_;      // Panel1
+    ui::Label intervalLabel_;    // Label1: "Disk Write Interval (sec):"
+    ui::SpinEdit SpinEdit1;      // the interval
+    ui::Button BitBtn1;          // Start / STOP
+    ui::StatusBar statusBar_;    // StatusBar1: the time of the last cycle
 
-    ui::Timer Timer1;
+    ui::Timer Timer1;  // the write cycle
     ui::Timer TimerRefreshDrives;
     ui::Timer TimerParam;
     ui::Timer TimerChecker;
 
     // Main menu.
-    ui::Menu MainMenu1;
-    ui::Menu File1;
+    ui::Menu mainMenu_;  // MainMenu1
+    ui::Menu fileMenu_;  // File1
     ui::MenuItem Exit2;
-    ui::Menu Options1;
+    ui::Menu optionsMenu_;  // Options1
     ui::MenuItem Autostartatstartup1;
     ui::MenuItem StartMinimized1;
     ui::MenuItem AutoDeleteTemporaryFile1;
@@ -115,7 +129,7 @@ public:
     ui::MenuItem MinimizetoSystemTray1;
     ui::MenuItem ShowErrors1;
     ui::MenuItem ResettoDefaults1;
-    ui::Menu Help2;
+    ui::Menu helpMenu_;  // Help2
     ui::MenuItem Help3;
     ui::MenuItem UpdateNotifications1;
     ui::MenuItem Language2;
@@ -123,7 +137,7 @@ public:
     ui::MenuItem About2;
 
     // Tray menu.
-    ui::Menu PopupMenu1;
+    ui::Menu trayMenu_;  // PopupMenu1
     ui::MenuItem ShowWindow1;
     ui::MenuItem Help1;
     ui::MenuItem Language1;
@@ -132,7 +146,7 @@ public:
     ui::MenuItem Exit1;
 
     // Context menu of the drive list.
-    ui::Menu PopupMenu2;
+    ui::Menu listMenu_;  // PopupMenu2
     ui::MenuItem ChangeFileLocation1;
     ui::MenuItem Openfolderlocation1;
     ui::MenuItem OpenFile1;
@@ -150,13 +164,18 @@ protected:
     void Layout() override;
 
 private:
+    void SetUpControls();
     void BuildMenus();
+    void ConnectHandlers();
     void TranslateCaptions();
-    void ReadOptionsBeforeLanguage();
-    void ReadOptionsAfterLanguage();
+    // The option ticks of the settings read at start-up, in two groups around the language.
+    void ReadOptionsBeforeLanguage(const dw::StartupSettings& s);
+    void ReadOptionsAfterLanguage(const dw::StartupSettings& s);
     void ReadAutostartState();
     void ToggleFlag(ui::MenuItem& item, std::string_view key);
     void SetRunning(bool running);
+    // The interval the spin edit shows, in seconds (a text that is no number counts as the least).
+    int IntervalSeconds() const;
     void ShowHintPanel();
     void LoadPictures();
     void EnsurePictures();  // the menu and button pictures at the window's DPI, made when first needed
@@ -165,20 +184,16 @@ private:
     std::vector<ui::MenuItem*> AllMenuItems();
     bool ShowOpenDialog();
 
-    struct RunKey {
-        HKEY parent;
-        std::wstring subKey;
-    };
-    RunKey RunKeyLocation() const;
-
-    dw::UniqueKey currentVersionKey_;  // HKCU\...\CurrentVersion, open for the whole run
+    dw::AutostartEntry autostart_;  // its key stays open for the whole run
     dw::UniqueIcon hintIcon_;
     dw::UniqueIcon runningIcon_;
     std::map<std::wstring, dw::UniqueBitmap> menuBitmaps_;
     int picturesDpi_ = 0;  // the DPI the menu and button pictures were made for; 0: not made yet
+    // The update check's hand-off; empty until the first TimerChecker tick starts the check
+    // (CheckStarted).
+    std::shared_ptr<dw::HandOff<dw::CheckResult>> updateCheck_;
+    // The update popup: made once by the hand-off, hidden when closed, kept for the rest of the run.
+    std::unique_ptr<TNewVer> newVer_;
     bool goingToTray_ = false;
     bool running_ = false;  // the write cycle runs: the Start button says "STOP"
 };
-
-// The one main window of the process.
-extern TAppForm* AppForm;

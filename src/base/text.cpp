@@ -32,17 +32,30 @@ std::optional<long long> ParseDecimal(std::string_view text) {
     return value == LLONG_MIN ? LLONG_MAX : -value;
 }
 
-std::vector<std::string> TextLines(std::string_view text) {
+std::vector<std::string> TextLines(std::string_view text, FinalBreak finalBreak) {
     std::vector<std::string> lines;
-    if (text.empty()) return lines;
     size_t start = 0;
-    for (size_t i = 0; i <= text.size(); ++i) {
-        if (i < text.size() && text[i] != '\r' && text[i] != '\n') continue;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r' && text[i] != '\n') continue;
         lines.emplace_back(text.substr(start, i - start));
-        if (i + 1 < text.size() && text[i] == '\r' && text[i + 1] == '\n') ++i;
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
         start = i + 1;
     }
+    // What follows the last break: a last line, or after a final break perhaps an empty one.
+    if (start < text.size() || (!text.empty() && finalBreak == FinalBreak::OpensEmptyLine))
+        lines.emplace_back(text.substr(start));
     return lines;
+}
+
+std::string TrimSpacesAndControls(std::string_view text) {
+    auto isSpaceOrControl = [](char c) {
+        const auto b = static_cast<unsigned char>(c);
+        return b <= 0x20 || b == 0x7F;
+    };
+    std::size_t begin = 0, end = text.size();
+    while (begin < end && isSpaceOrControl(text[begin])) ++begin;
+    while (end > begin && isSpaceOrControl(text[end - 1])) --end;
+    return std::string(text.substr(begin, end - begin));
 }
 
 std::string ReadableTypeName(std::string_view mangled) {

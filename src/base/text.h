@@ -1,4 +1,5 @@
-// Small text rules shared by every layer: ASCII case folding and decimal numbers. Pure.
+// Small text rules shared by every layer: ASCII case folding, lines, trimming and decimal numbers.
+// Pure.
 #pragma once
 
 #include <optional>
@@ -25,9 +26,18 @@ inline bool EqualsAsciiNoCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-// The lines of a text whose lines end with CR LF, CR or LF; a line break at the very end gives an
-// empty last line, an empty text no line.
-std::vector<std::string> TextLines(std::string_view text);
+// What a line break at the very end of a text does.
+enum class FinalBreak {
+    OpensEmptyLine,  // as a text box shows it: "a\r\n" is "a" and an empty line
+    EndsLastLine,    // as files and answers are read: "a\r\n" is the one line "a"
+};
+
+// The lines of a text whose lines end with CR LF, CR or LF (LF CR is two breaks); an empty text
+// has no line. Bytes are kept as they are.
+std::vector<std::string> TextLines(std::string_view text, FinalBreak finalBreak = FinalBreak::OpensEmptyLine);
+
+// The text without the spaces and control characters (U+0000..U+001F and U+007F) at both ends.
+std::string TrimSpacesAndControls(std::string_view text);
 
 // A class name as the compiler's type information spells it (the Itanium C++ ABI:
 // "N2dw15WebRequestErrorE", "St9bad_alloc") written the usual way ("dw::WebRequestError",

@@ -62,4 +62,18 @@ std::string LogicalDriveLetters() {
     return letters;
 }
 
+std::optional<std::vector<DriveRow>> RefreshDriveRows(const std::vector<DriveRow>& rows, const std::string& company) {
+    const std::string roots = LogicalDriveLetters();
+    std::string readyLetters;
+    for (char letter : roots)
+        if (IsDriveReady(letter)) readyLetters += letter;
+    // Rows are rebuilt only when the ready letters differ; the drives are asked again then.
+    return ReconcileRows(rows, readyLetters, [&] {
+        std::vector<ReadyDrive> ready;
+        for (char letter : roots)
+            if (IsDriveReady(letter)) ready.push_back(ReadyDrive{letter, ReadVolumeLabel(letter)});
+        return ready;
+    }, company);
+}
+
 }  // namespace dw

@@ -1,6 +1,7 @@
-// What the system says about its drives.
+// What the system says about its drives, and the drive list's rows for the drives that are ready.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,5 +18,9 @@ std::string ReadVolumeLabel(char letter);
 
 // Letters of the logical drive roots, in the system's order (all drive types).
 std::string LogicalDriveLetters();
+
+// The rows for the drives that are ready now, or nothing when the ready letters equal the rows'
+// letters (the rows stay as they are then, and no label is read).
+std::optional<std::vector<DriveRow>> RefreshDriveRows(const std::vector<DriveRow>& rows, const std::string& company);
 
 }  // namespace dw

@@ -1,9 +1,11 @@
 #include "engine/editform.h"
 
+#include "engine/editformids.h"
 #include "engine/writecycle.h"
 #include "i18n/language.h"
 
 using namespace dw;
+namespace ids = dw::editformids;
 
 namespace {
 
@@ -14,16 +16,11 @@ constexpr int kRow1 = 12, kRow2 = 46;
 constexpr int kBrowseWidth = 84, kBrowseHeight = 25;
 constexpr int kButtonWidth = 88, kButtonHeight = 28, kButtonGap = 8, kMargin = 12;
 
-enum : int { kLabel2 = 201, kEdit1, kLabel3, kEdit2, kButton1, kBitBtn1 = IDOK, kBitBtn2 = IDCANCEL };
+static_assert(ids::BitBtn1 == IDOK && ids::BitBtn2 == IDCANCEL);
 
 ui::FormParams EditParams(HWND owner) {
-    ui::FormParams p;
-    p.className = L"TFormEdit";
-    p.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+    ui::FormParams p = ui::DialogParams(ids::kClass, owner, kWidth, kHeight);
     p.exStyle = WS_EX_DLGMODALFRAME;
-    p.designWidth = kWidth;
-    p.designHeight = kHeight;
-    p.owner = owner;
     return p;
 }
 
@@ -32,13 +29,13 @@ ui::FormParams EditParams(HWND owner) {
 TFormEdit::TFormEdit(HWND owner, const std::string& driveCaption, const std::string& fileLocation,
                      std::function<std::optional<std::string>()> selectedPath)
     : ui::Form(EditParams(owner)),
-      Label2(*this, kLabel2),
-      Edit1(*this, kEdit1, true),
-      Label3(*this, kLabel3),
-      Edit2(*this, kEdit2, true),
-      Button1(*this, kButton1),
-      BitBtn1(*this, kBitBtn1, BS_DEFPUSHBUTTON),
-      BitBtn2(*this, kBitBtn2),
+      Label2(*this, ids::Label2),
+      Edit1(*this, ids::Edit1, true),
+      Label3(*this, ids::Label3),
+      Edit2(*this, ids::Edit2, true),
+      Button1(*this, ids::Button1),
+      BitBtn1(*this, ids::BitBtn1, BS_DEFPUSHBUTTON),
+      BitBtn2(*this, ids::BitBtn2),
       selectedPath_(std::move(selectedPath)) {
     Label2.SetText("Drive:");
     Label3.SetText("File Location:");

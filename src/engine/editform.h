@@ -25,14 +25,14 @@ public:
     // The location shown when the dialog closed with Save (ModalResult IDOK).
     std::string ChosenPath() const { return Edit2.Text(); }
 
-    ui::Label Label2;
-    ui::Edit Edit1;
-    ui::Label Label3;
-    ui::Edit Edit2;
-    ui::Button Button1;
-    ui::Button BitBtn1;
-    ui::Button BitBtn2;
-    ui::SaveDialogOptions SaveDialog1;
+    ui::Label Label2;    // "Drive:"
+    ui::Edit Edit1;      // the drive
+    ui::Label Label3;    // "File Location:"
+    ui::Edit Edit2;      // the file location
+    ui::Button Button1;  // Browse...
+    ui::Button BitBtn1;  // Save
+    ui::Button BitBtn2;  // Cancel
+    ui::SaveDialogOptions SaveDialog1;  // what Browse asks the save dialog for
 
 protected:
     void Layout() override;

@@ -2,10 +2,12 @@
 
 #include <windows.h>
 
+#include "base/files.h"
 #include "base/handle.h"
 #include "base/winerror.h"
 #include "base/winstr.h"
 #include "engine/writecycle.h"
+#include "i18n/language.h"
 
 namespace dw {
 namespace {
@@ -18,6 +20,34 @@ std::wstring Format(bool date, const SYSTEMTIME& t) {
 }
 
 }  // namespace
+
+void RunWriteCycle(const std::string& stamp, const std::string& company, const CycleHost& host) {
+    const std::string content = ToAnsi(stamp + "\r\n");
+    auto translate = [](std::string_view text) { return Translate(text); };
+    for (int i = 0; i < host.rowCount(); ++i) {
+        if (!host.ticked(i)) continue;
+        std::string path;
+        try {
+            path = host.fileLocation(i);
+            if (IsDefaultFolder(path, company)) CreateDirectoryW(Widen(FolderPart(path)).c_str(), nullptr);
+            SetFileNormal(path);
+            WriteKeepAwakeFile(path, content);
+            host.processMessages();
+            if (FileExists(path)) {
+                switch (AfterWriteAction(host.autoDelete(), host.autoHide())) {
+                case AfterWrite::Delete: DeleteFileW(Widen(path).c_str()); break;
+                case AfterWrite::HideSystem: SetFileHiddenSystem(path); break;
+                case AfterWrite::Normal: SetFileNormal(path); break;
+                }
+            } else if (host.showErrors()) {
+                host.showError(CycleMessage(CycleFailure::FileMissing, path, HasAdminRights(), translate));
+            }
+        } catch (const std::exception&) {
+            if (host.showErrors())
+                host.showError(CycleMessage(CycleFailure::WriteFailed, path, HasAdminRights(), translate));
+        }
+    }
+}
 
 std::string LocalStamp() {
     SYSTEMTIME now{};

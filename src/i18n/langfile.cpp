@@ -9,11 +9,6 @@ namespace {
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
-bool IsSpaceOrControl(char c) {
-    const auto b = static_cast<unsigned char>(c);
-    return b <= 0x20 || b == 0x7F;
-}
-
 // The text after the first "}" of the first line that begins with "{" + key + "}".
 std::optional<std::string> FindEntry(std::string_view key, const std::vector<std::string>& table) {
     std::string prefix;
@@ -42,25 +37,9 @@ std::u16string DecodeUtf16(std::string_view bytes, bool bigEndian) {
 
 }  // namespace
 
-std::string TrimSpacesAndControls(std::string_view text) {
-    std::size_t begin = 0, end = text.size();
-    while (begin < end && IsSpaceOrControl(text[begin])) ++begin;
-    while (end > begin && IsSpaceOrControl(text[end - 1])) --end;
-    return std::string(text.substr(begin, end - begin));
-}
-
 std::vector<std::string> SplitLines(std::string_view utf8) {
     if (utf8.starts_with(kUtf8Bom)) utf8.remove_prefix(kUtf8Bom.size());
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < utf8.size(); ++i) {
-        if (utf8[i] != '\r' && utf8[i] != '\n') continue;
-        lines.emplace_back(utf8.substr(start, i - start));
-        if (utf8[i] == '\r' && i + 1 < utf8.size() && utf8[i + 1] == '\n') ++i;
-        start = i + 1;
-    }
-    if (start < utf8.size()) lines.emplace_back(utf8.substr(start));
-    return lines;
+    return TextLines(utf8, FinalBreak::EndsLastLine);
 }
 
 std::string TranslateWith(const std::vector<std::string>& table, bool loaded, std::string_view english) {

@@ -15,12 +15,9 @@ inline constexpr std::string_view kLanguagesFolderName = "Languages";
 inline constexpr std::string_view kLanguageCodesFileName = "LanguageCodes.csv";
 inline constexpr std::string_view kLangFileSuffix = ".lang.txt";
 
-// Removes spaces and control characters (U+0000..U+001F and U+007F) at both ends.
-std::string TrimSpacesAndControls(std::string_view text);
-
-// The lines of a text: a UTF-8 byte-order mark at the start is skipped; lines end with CR LF,
-// LF or CR; a line break at the very end does not open another (empty) line. Bytes are kept as
-// they are, so a damaged encoding reaches the caller unchanged.
+// The lines of a language file: a UTF-8 byte-order mark at the start is skipped, then TextLines
+// (a line break at the very end opens no empty line). Bytes are kept as they are, so a damaged
+// encoding reaches the caller unchanged.
 std::vector<std::string> SplitLines(std::string_view utf8);
 
 // The translation of `english` in a language file's lines: the first line that begins with

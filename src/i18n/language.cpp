@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "base/files.h"
+#include "base/text.h"
 #include "base/winstr.h"
 #include "i18n/langfile.h"
 
@@ -15,13 +16,16 @@ std::string CurrentLanguageFile;
 std::vector<std::string> TranslationTable;
 
 void FindLanguageFiles(const std::string& folder) {
+    // Every entry, in the listing's order; MatchesLangPattern picks the names that "*lang.txt"
+    // matches.
     WIN32_FIND_DATAW data{};
-    std::wstring pattern = Widen(folder) + L"\\*lang.txt";
+    std::wstring pattern = Widen(folder) + L"\\*";
     HANDLE find = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr, 0);
     if (find == INVALID_HANDLE_VALUE) return;
     do {
         if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
-        LanguageFiles.push_back(Narrow(data.cFileName));
+        std::string name = Narrow(data.cFileName);
+        if (MatchesLangPattern(name)) LanguageFiles.push_back(std::move(name));
     } while (FindNextFileW(find, &data));
     FindClose(find);
 }

@@ -11,6 +11,7 @@
 #include "i18n/confirm.h"
 #include "i18n/langfile.h"
 #include "i18n/language.h"
+#include "i18n/translationids.h"
 #include "i18n/translationrules.h"
 #include "settings/restart.h"
 #include "settings/servicehost.h"
@@ -18,11 +19,8 @@
 #include "ui/images.h"
 #include "ui/picture.h"
 
-namespace dw {
-std::string InitialLanguage;
-}  // namespace dw
-
 using namespace dw;
+namespace ids = dw::translationids;
 
 namespace {
 
@@ -43,25 +41,10 @@ constexpr int kPicture = 16;                       // flags and button pictures
 const ui::FontSpec kFont{L"Tahoma", 16};
 const ui::FontSpec kLinkFont{L"Tahoma", 16, false, 0, true};
 
-enum : int {
-    kLabel1 = 301,
-    kComboBox1,
-    kLabel2,
-    kRichEdit1,
-    kBevel1,
-    kLabel3,
-    kButton1 = IDOK,  // Enter anywhere in the dialog presses it
-    kCopy1 = 351,
-    kSelectAll1,
-};
+static_assert(ids::Button1 == IDOK);
 
 ui::FormParams TranslateParams(HWND owner) {
-    ui::FormParams p;
-    p.className = L"TTranslateForm";
-    p.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
-    p.designWidth = kWidth;
-    p.designHeight = kHeight;
-    p.owner = owner;
+    ui::FormParams p = ui::DialogParams(ids::kClass, owner, kWidth, kHeight);
     p.icon = LoadIconW(GetModuleHandleW(nullptr), L"FLAG");
     return p;
 }
@@ -81,16 +64,16 @@ dw::UniqueBitmap StripPicture(int index, int px) {
 
 TTranslateForm::TTranslateForm(HWND owner, std::function<void(const std::string&)> setLanguageFile)
     : ui::Form(TranslateParams(owner)),
-      Label1(*this, kLabel1),
-      ComboBox1(*this, kComboBox1, true, true),
-      Label2(*this, kLabel2),
-      RichEdit1(*this, kRichEdit1),
-      Bevel1(*this, kBevel1),
-      Label3(*this, kLabel3),
-      Button1(*this, kButton1, BS_DEFPUSHBUTTON),
+      Label1(*this, ids::Label1),
+      ComboBox1(*this, ids::ComboBox1, true, true),
+      Label2(*this, ids::Label2),
+      RichEdit1(*this, ids::RichEdit1),
+      Bevel1(*this, ids::Bevel1),
+      Label3(*this, ids::Label3),
+      Button1(*this, ids::Button1, BS_DEFPUSHBUTTON),
       PopupMenu1(true),
-      Copy1(*this, kCopy1, "Copy"),
-      SelectAll1(*this, kSelectAll1, "Select All"),
+      Copy1(*this, ids::Copy1, "Copy"),
+      SelectAll1(*this, ids::SelectAll1, "Select All"),
       setLanguageFile_(std::move(setLanguageFile)) {
     Label1.SetText("User Interface Language:");
     Label2.SetText("Translated by:");
@@ -122,6 +105,9 @@ TTranslateForm::TTranslateForm(HWND owner, std::function<void(const std::string&
     Label3.OnClick = [this] { Label3Click(); };
     Copy1.OnClick = [this] { Copy1Click(); };
     SelectAll1.OnClick = [this] { SelectAll1Click(); };
+    // As a dialog does: the focus leaves with the dialog and comes back to the same control, the
+    // first time to the list.
+    SetActiveControl(&ComboBox1);
 }
 
 void TTranslateForm::FormCreate() {
@@ -140,7 +126,7 @@ void TTranslateForm::FormCreate() {
     int current = CurrentLanguage.empty() ? -1 : ComboBox1.Find(CurrentLanguage);
     ComboBox1.Select(current >= 0 ? current : ComboBox1.Find("English"));
     ComboBox1Change();
-    InitialLanguage = ComboBox1.SelectedText();
+    initialLanguage_ = ComboBox1.SelectedText();
     Layout();
 }
 
@@ -222,19 +208,13 @@ void TTranslateForm::ComboBox1DrawItem(const DRAWITEMSTRUCT& item) {
     if ((item.itemState & ODS_FOCUS) && !(item.itemState & ODS_NOFOCUSRECT)) DrawFocusRect(dc, &rc);
 }
 
-bool TTranslateForm::CloseOnEscape(UINT key) {
-    if (key != VK_ESCAPE) return false;
-    SetModalResult(IDCANCEL);
-    return true;
-}
-
 bool TTranslateForm::ComboBox1KeyDown(UINT key) { return CloseOnEscape(key); }
 bool TTranslateForm::RichEdit1KeyDown(UINT key) { return CloseOnEscape(key); }
 bool TTranslateForm::Button1KeyDown(UINT key) { return CloseOnEscape(key); }
 
 void TTranslateForm::Button1Click() {
     std::string selected = ComboBox1.SelectedText();
-    if (selected == InitialLanguage) {
+    if (selected == initialLanguage_) {
         SetModalResult(IDOK);
         return;
     }
@@ -253,22 +233,6 @@ void TTranslateForm::Label3Click() {
 
 void TTranslateForm::Copy1Click() { RichEdit1.CopySelection(); }
 void TTranslateForm::SelectAll1Click() { RichEdit1.SelectAll(); }
-
-LRESULT TTranslateForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
-    if (msg == WM_ACTIVATE) {
-        // As a dialog does: the focus leaves with the dialog and comes back to the same control,
-        // the first time to the list.
-        if (LOWORD(wp) == WA_INACTIVE) {
-            HWND focus = GetFocus();
-            if (focus && IsChild(Handle(), focus)) lastFocus_ = focus;
-        } else if (!HIWORD(wp)) {
-            HWND target = lastFocus_ && IsWindow(lastFocus_) ? lastFocus_ : ComboBox1.Handle();
-            ::SetFocus(target);
-            return 0;
-        }
-    }
-    return ui::Form::HandleMessage(msg, wp, lp);
-}
 
 void TTranslateForm::PopupRichEditMenu(POINT screen) {
     if (screen.x == -1 && screen.y == -1) {

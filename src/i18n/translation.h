@@ -12,14 +12,8 @@
 #include "base/handle.h"
 #include "ui/controls.h"
 #include "ui/form.h"
+#include "ui/lists.h"
 #include "ui/menu.h"
-
-namespace dw {
-
-// The entry that was selected when the dialog was last opened; OK compares the selection with it.
-extern std::string InitialLanguage;
-
-}  // namespace dw
 
 class TTranslateForm : public ui::Form {
 public:
@@ -28,29 +22,28 @@ public:
     TTranslateForm(HWND owner, std::function<void(const std::string&)> setLanguageFile);
 
     void FormCreate();
-    void ComboBox1Change();
-    void ComboBox1DrawItem(const DRAWITEMSTRUCT& item);
-    bool ComboBox1KeyDown(UINT key);
-    bool RichEdit1KeyDown(UINT key);
-    bool Button1KeyDown(UINT key);
-    void Button1Click();
-    void Label3Click();
+    void ComboBox1Change();                              // shows the selection's translators
+    void ComboBox1DrawItem(const DRAWITEMSTRUCT& item);  // a language with its flag
+    bool ComboBox1KeyDown(UINT key);                     // Escape closes
+    bool RichEdit1KeyDown(UINT key);                     // Escape closes
+    bool Button1KeyDown(UINT key);                       // Escape closes
+    void Button1Click();                                 // OK
+    void Label3Click();                                  // the translation page
     void Copy1Click();
     void SelectAll1Click();
 
-    ui::Label Label1;
-    ui::ComboBox ComboBox1;
-    ui::Label Label2;
-    ui::RichEdit RichEdit1;
-    ui::Panel Bevel1;  // the separator line above the bottom strip
-    ui::LinkLabel Label3;
-    ui::Button Button1;
-    ui::Menu PopupMenu1;
+    ui::Label Label1;          // "User Interface Language:"
+    ui::ComboBox ComboBox1;    // the languages
+    ui::Label Label2;          // "Translated by:"
+    ui::RichEdit RichEdit1;    // the translators
+    ui::Panel Bevel1;          // the separator line above the bottom strip
+    ui::LinkLabel Label3;      // the link to the translation page
+    ui::Button Button1;        // OK
+    ui::Menu PopupMenu1;       // the translator box's context menu
     ui::MenuItem Copy1;
     ui::MenuItem SelectAll1;
 
 protected:
-    LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
     void Layout() override;
 
 private:
@@ -58,12 +51,13 @@ private:
     // window's DPI; made once per DPI and kept until the DPI changes.
     HBITMAP Picture(std::string_view name);
     void LoadPictures();
-    bool CloseOnEscape(UINT key);
     void PopupRichEditMenu(POINT screen);
 
     std::function<void(const std::string&)> setLanguageFile_;
+    // InitialLanguage: the entry that was selected when the dialog opened; OK compares the
+    // selection with it.
+    std::string initialLanguage_;
     std::map<int, dw::UniqueBitmap> pictures_;  // by position in the picture strips
     int picturesPx_ = 0;
     dw::UniqueIcon smallIcon_;
-    HWND lastFocus_ = nullptr;  // the control that had the focus when the dialog was deactivated
 };

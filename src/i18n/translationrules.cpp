@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "i18n/langfile.h"
+#include "base/text.h"
 
 namespace dw {
 

@@ -1,25 +1,19 @@
 #include "online/checkerrors.h"
 
+#include "base/text.h"
+
 namespace dw {
 
-// Allocated once and never freed: no destructor can run under a check that is still going while
-// the process ends.
-std::string& CheckErrors = *new std::string();
-bool CheckFailed = false;
-
-void AddCheckError(std::string_view message) {
-    bool blank = true;
-    for (char c : message)
-        if (static_cast<unsigned char>(c) > ' ') blank = false;
-    if (blank) return;
-    CheckFailed = true;
-    if (!CheckErrors.empty()) CheckErrors += "\r\r";
-    CheckErrors += message;
+void CheckErrorRecord::AddCheckError(std::string_view message) {
+    if (TrimSpacesAndControls(message).empty()) return;
+    failed_ = true;
+    if (!errors_.empty()) errors_ += "\r\r";
+    errors_ += message;
 }
 
-void ClearCheckErrors() {
-    CheckFailed = false;
-    CheckErrors.clear();
+void CheckErrorRecord::ClearCheckErrors() {
+    failed_ = false;
+    errors_.clear();
 }
 
 }  // namespace dw

@@ -1,14 +1,13 @@
 #include "online/feedback.h"
 
-#include <atomic>
 #include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
 #include <system_error>
 
+#include "base/text.h"
 #include "base/thread.h"
-#include "i18n/langfile.h"
 #include "i18n/language.h"
 #include "online/emailcheck.h"
 #include "online/feedbackids.h"
@@ -21,16 +20,17 @@
 #include "ui/picture.h"
 
 using namespace dw;
+namespace ids = dw::feedbackids;
 
 namespace dw {
 
-// One send: what goes out, and what came back. The thread holds it as long as it runs, so it
-// outlives the dialog when the dialog goes first (the program ends during a send).
+// One send: what goes out, and the answer that comes back (none when both attempts failed). The
+// thread holds it as long as it runs, so it outlives the dialog when the dialog goes first (the
+// program ends during a send).
 struct FeedbackDelivery {
     FormFields fields;
     std::string host;
-    std::optional<std::string> body;  // the answer, written by the thread before `done`
-    std::atomic<bool> done{false};
+    HandOff<std::optional<std::string>> answer;
 };
 
 namespace {
@@ -42,13 +42,13 @@ public:
 
 protected:
     void Execute() override {
+        std::optional<std::string> body;
         try {
-            delivery_->body = PostToService(PostForm, delivery_->host, kFeedbackPath, delivery_->fields,
-                                            kFeedbackTimeoutMs).body;
+            body = PostToService(PostForm, delivery_->host, kFeedbackPath, delivery_->fields, kFeedbackTimeoutMs).body;
         } catch (...) {
             // No answer: a failed send, like one whose two attempts failed.
         }
-        delivery_->done.store(true, std::memory_order_release);
+        delivery_->answer.Put(std::move(body));
     }
 
 private:
@@ -80,35 +80,23 @@ const ui::FontSpec kBigFont{L"Tahoma", 16};
 const ui::FontSpec kTextFont{L"Tahoma", 13};
 const ui::FontSpec kBoldFont{L"Tahoma", 13, true};
 
-ui::FormParams FeedbackParams(HWND owner) {
-    ui::FormParams p;
-    p.className = feedback_ids::kFormClass;
-    p.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
-    p.designWidth = kWidth;
-    p.designHeight = kHeight;
-    p.owner = owner;
-    return p;
-}
-
-bool IsChildOf(HWND parent, HWND window) { return window && IsChild(parent, window); }
-
 }  // namespace
 
 TFeedbackForm::TFeedbackForm(HWND owner)
-    : ui::Form(FeedbackParams(owner)),
-      Panel3(*this, feedback_ids::Panel3),
-      Panel4(*this, feedback_ids::Panel4, &Panel3),
-      Image1(*this, feedback_ids::Image1, &Panel4),
-      Panel5(*this, feedback_ids::Panel5, &Panel3),
-      Image2(*this, feedback_ids::Image2, &Panel5),
-      Label1(*this, feedback_ids::Label1),
-      Label2(*this, feedback_ids::Label2),
-      Memo1(*this, feedback_ids::Memo1),
-      Panel1(*this, feedback_ids::Panel1),
-      Label3(*this, feedback_ids::Label3, SS_CENTERIMAGE, &Panel1),
-      Edit1(*this, feedback_ids::Edit1, false, &Panel1),
-      Panel2(*this, feedback_ids::Panel2),
-      BitBtn1(*this, feedback_ids::BitBtn1, 0, &Panel2),
+    : ui::Form(ui::DialogParams(ids::kClass, owner, kWidth, kHeight)),
+      Panel3(*this, ids::Panel3),
+      Panel4(*this, ids::Panel4, &Panel3),
+      Image1(*this, ids::Image1, &Panel4),
+      Panel5(*this, ids::Panel5, &Panel3),
+      Image2(*this, ids::Image2, &Panel5),
+      Label1(*this, ids::Label1),
+      Label2(*this, ids::Label2),
+      Memo1(*this, ids::Memo1),
+      Panel1(*this, ids::Panel1),
+      Label3(*this, ids::Label3, SS_CENTERIMAGE, &Panel1),
+      Edit1(*this, ids::Edit1, false, &Panel1),
+      Panel2(*this, ids::Panel2),
+      BitBtn1(*this, ids::BitBtn1, 0, &Panel2),
       TimerSend(*this, kSendPollMs) {
     Panel4.SetText(kLikeMarker);
     Panel5.SetText(kDislikeMarker);
@@ -150,6 +138,8 @@ TFeedbackForm::TFeedbackForm(HWND owner)
     TimerSend.OnTimer = [this] { TimerSendTimer(); };
     OnCreate = [this] { FormCreate(); };
     OnDpiChanged = [this] { LoadPictures(); };
+    // The message box has the focus when the dialog opens; later the control the user left.
+    SetActiveControl(&Memo1);
 }
 
 TFeedbackForm::~TFeedbackForm() {
@@ -163,7 +153,6 @@ void TFeedbackForm::FormCreate() {
         c->SetText(Translate(c->Text()));
     LoadPictures();
     Layout();  // Label3's width follows its translated text
-    lastFocus_ = Memo1.Handle();  // the message box has the focus when the dialog opens
 }
 
 void TFeedbackForm::LoadPictures() {
@@ -233,23 +222,10 @@ void TFeedbackForm::Image2MouseDown(ui::MouseButton button) {
 
 // ---- keys ----
 
-bool TFeedbackForm::Memo1KeyDown(UINT key) {
-    if (key != VK_ESCAPE) return false;
-    Close();
-    return true;
-}
-
-bool TFeedbackForm::BitBtn1KeyDown(UINT key) {
-    if (key != VK_ESCAPE) return false;
-    Close();
-    return true;
-}
-
-bool TFeedbackForm::Edit1KeyPress(wchar_t ch) {
-    if (ch != 27) return false;
-    Close();
-    return true;  // the Escape character is swallowed
-}
+bool TFeedbackForm::Memo1KeyDown(UINT key) { return CloseOnEscape(key); }
+bool TFeedbackForm::BitBtn1KeyDown(UINT key) { return CloseOnEscape(key); }
+// The Escape character is swallowed.
+bool TFeedbackForm::Edit1KeyPress(wchar_t ch) { return CloseOnEscape(ch); }
 
 // ---- sending ----
 
@@ -290,9 +266,9 @@ void TFeedbackForm::BitBtn1Click() {
 }
 
 void TFeedbackForm::TimerSendTimer() {
-    if (!delivery_ || !delivery_->done.load(std::memory_order_acquire)) return;
+    if (!delivery_ || !delivery_->answer.Ready()) return;
     TimerSend.SetEnabled(false);
-    const bool success = FeedbackAccepted(delivery_->body);
+    const bool success = FeedbackAccepted(delivery_->answer.Take());
     delivery_.reset();
     SendFinished(success);
 }
@@ -313,29 +289,13 @@ void TFeedbackForm::SendFinished(bool success) {
 }
 
 void TFeedbackForm::SetInputEnabled(bool enabled) {
-    if (!enabled) {
-        HWND focus = GetFocus();
-        lastFocus_ = IsChildOf(Handle(), focus) ? focus : nullptr;
-    }
+    // The control that has the focus loses it when disabled: it gets it back afterwards.
+    if (!enabled) SetActiveControl(FocusedControl());
     for (ui::Control* c : std::initializer_list<ui::Control*>{&Panel4, &Panel5, &Memo1, &Edit1, &BitBtn1})
         c->SetEnabled(enabled);
     // The whole window too: no close box, no Alt+F4, no Escape while a send is under way.
     EnableWindow(Handle(), enabled);
-    if (enabled && IsChildOf(Handle(), lastFocus_)) ::SetFocus(lastFocus_);
-}
-
-LRESULT TFeedbackForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
-    if (msg == WM_ACTIVATE) {
-        // Back from a message box or another window: the control that had the focus gets it again.
-        if (LOWORD(wp) == WA_INACTIVE) {
-            HWND focus = GetFocus();
-            if (IsChildOf(Handle(), focus)) lastFocus_ = focus;
-        } else if (IsChildOf(Handle(), lastFocus_) && IsWindowEnabled(lastFocus_)) {
-            ::SetFocus(lastFocus_);
-            return 0;
-        }
-    }
-    return ui::Form::HandleMessage(msg, wp, lp);
+    if (enabled && ActiveControl()) ActiveControl()->SetFocus();
 }
 
 void ShowFeedbackDialog(HWND owner) {

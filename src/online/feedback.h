@@ -23,30 +23,29 @@ public:
     void Image1MouseDown(ui::MouseButton button);  // Panel4 and its picture: "I like it!"
     void Image2MouseDown(ui::MouseButton button);  // Panel5 and its picture: "I dislike it!"
     void BitBtn1Click();                            // Send
-    bool Memo1KeyDown(UINT key);
-    bool BitBtn1KeyDown(UINT key);
-    bool Edit1KeyPress(wchar_t ch);
+    bool Memo1KeyDown(UINT key);                    // Escape closes
+    bool BitBtn1KeyDown(UINT key);                  // Escape closes
+    bool Edit1KeyPress(wchar_t ch);                 // Escape closes
 
     dw::FeedbackChoice Choice() const { return choice_; }
 
-    ui::Panel Panel3;
-    ui::Panel Panel4;
-    ui::Image Image1;
-    ui::Panel Panel5;
-    ui::Image Image2;
-    ui::Label Label1;
-    ui::Label Label2;
-    ui::Memo Memo1;
-    ui::Panel Panel1;
-    ui::Label Label3;
-    ui::Edit Edit1;
-    ui::Panel Panel2;
-    ui::Button BitBtn1;
+    ui::Panel Panel3;    // the top strip
+    ui::Panel Panel4;    // "I like it!"
+    ui::Image Image1;    // its picture
+    ui::Panel Panel5;    // "I dislike it!"
+    ui::Image Image2;    // its picture
+    ui::Label Label1;    // the request for feedback
+    ui::Label Label2;    // the question
+    ui::Memo Memo1;      // the message
+    ui::Panel Panel1;    // the e-mail strip
+    ui::Label Label3;    // its label
+    ui::Edit Edit1;      // the e-mail address
+    ui::Panel Panel2;    // the bottom strip
+    ui::Button BitBtn1;  // Send
     // Watches for the end of a send while one is under way.
     ui::Timer TimerSend;
 
 protected:
-    LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
     void Layout() override;
 
 private:
@@ -60,7 +59,6 @@ private:
     dw::FeedbackChoice choice_ = dw::FeedbackChoice::None;
     dw::UniqueBitmap likePicture_, dislikePicture_;
     dw::UniqueIcon sendIcon_;
-    HWND lastFocus_ = nullptr;  // the control that gets the focus when the dialog is activated
     std::shared_ptr<dw::FeedbackDelivery> delivery_;  // the send under way, shared with its thread
 };
 

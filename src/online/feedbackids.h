@@ -1,24 +1,26 @@
-// Window class and control identifiers of the feedback dialog. Test drivers include this header too.
+// Identifiers of the feedback dialog (TFeedbackForm): its window class and its controls. The
+// dialog and the test drivers include this header.
 #pragma once
 
-namespace dw::feedback_ids {
+namespace dw::feedbackids {
 
-inline constexpr wchar_t kFormClass[] = L"TFeedbackForm";
+inline constexpr wchar_t kClass[] = L"TFeedbackForm";
 
+// Child controls, by the design's names.
 enum Control : int {
-    Panel3 = 401,
-    Panel4,
-    Image1,
-    Panel5,
-    Image2,
-    Label1,
-    Label2,
-    Memo1,
-    Panel1,
-    Label3,
-    Edit1,
-    Panel2,
-    BitBtn1,
+    Panel3 = 401,  // the top strip: like and dislike side by side
+    Panel4,        // "I like it!"
+    Image1,        // its picture
+    Panel5,        // "I dislike it!"
+    Image2,        // its picture
+    Label1,        // "We would really appreciate your feedback."
+    Label2,        // "What did you like or dislike?"
+    Memo1,         // the message
+    Panel1,        // the e-mail strip
+    Label3,        // "Include my e-mail:"
+    Edit1,         // the e-mail address
+    Panel2,        // the bottom strip
+    BitBtn1,       // Send
 };
 
-}  // namespace dw::feedback_ids
+}  // namespace dw::feedbackids

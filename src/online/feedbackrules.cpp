@@ -1,6 +1,6 @@
 #include "online/feedbackrules.h"
 
-#include "i18n/langfile.h"
+#include "base/text.h"
 
 namespace dw {
 
@@ -36,7 +36,7 @@ FormFields FeedbackFields(const std::string& appFullName, const std::string& app
 bool FeedbackAccepted(const std::optional<std::string>& body) {
     if (!body) return false;
     std::string joined;
-    for (const std::string& line : SplitAnswerLines(*body)) joined += line + "\r\n";
+    for (const std::string& line : TextLines(*body, FinalBreak::EndsLastLine)) joined += line + "\r\n";
     return TrimSpacesAndControls(joined) == "OK";
 }
 

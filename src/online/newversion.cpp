@@ -4,20 +4,15 @@
 
 #include "base/winstr.h"
 #include "i18n/language.h"
-#include "online/updatecheck.h"
+#include "online/newversionids.h"
 #include "online/weblink.h"
 #include "settings/identity.h"
 #include "settings/servicehost.h"
 #include "ui/images.h"
 #include "ui/picture.h"
 
-namespace dw {
-std::int64_t CloseCountdown = 11;
-}
-
-TNewVer* NewVer = nullptr;
-
 using namespace dw;
+namespace ids = dw::newversionids;
 
 namespace {
 
@@ -38,7 +33,7 @@ constexpr DWORD kAnimateMs = 100;
 
 ui::FormParams NewVerParams() {
     ui::FormParams p;
-    p.className = newver::kClass;
+    p.className = ids::kClass;
     p.style = WS_POPUP | WS_CLIPCHILDREN;
     // Always on top, and no button on the taskbar.
     p.exStyle = WS_EX_TOPMOST | WS_EX_TOOLWINDOW;
@@ -50,19 +45,22 @@ ui::FormParams NewVerParams() {
 
 }  // namespace
 
-TNewVer::TNewVer(HWND mainWindow)
+TNewVer::TNewVer(HWND mainWindow, std::string latestVersion, std::string downloadUrl)
     : ui::Form(NewVerParams()),
-      Panel1(*this, newver::Panel1),
-      Image1(*this, newver::Image1, &Panel1),
-      Panel2(*this, newver::Panel2, &Panel1),
-      Label1(*this, newver::Label1, SS_CENTER, &Panel2),
-      Label2(*this, newver::Label2, &Panel2),
-      Panel3(*this, newver::Panel3, &Panel1),
-      Button1(*this, newver::Button1, 0, &Panel3),
+      Panel1(*this, ids::Panel1),
+      Image1(*this, ids::Image1, &Panel1),
+      Panel2(*this, ids::Panel2, &Panel1),
+      Label1(*this, ids::Label1, SS_CENTER, &Panel2),
+      Label2(*this, ids::Label2, &Panel2),
+      Panel3(*this, ids::Panel3, &Panel1),
+      Button1(*this, ids::Button1, 0, &Panel3),
       TimerStart(*this, kStartMs, true),
       TimerClose(*this, kCloseMs, true),
       TimerLink(*this, kLinkMs, true),
-      mainWindow_(mainWindow) {
+      mainWindow_(mainWindow),
+      drag_(*this),
+      latestVersion_(std::move(latestVersion)),
+      downloadUrl_(std::move(downloadUrl)) {
     Panel1.SetBevel(ui::Panel::Bevel::Raised);
     Label1.SetFont(ui::FontSpec{L"Tahoma", 13, true});
     Label1.SetText("UPDATE AVAILABLE");
@@ -79,11 +77,10 @@ TNewVer::TNewVer(HWND mainWindow)
     Label2.OnClick = [this] { Label2Click(); };
     Button1.OnClick = [this] { Button1Click(); };
     // The form itself is covered by Panel1; Panel2, Label2 and Button1 do not drag.
-    for (ui::Control* c : std::initializer_list<ui::Control*>{&Panel1, &Image1, &Label1, &Panel3}) {
-        c->OnMouseDown = [this, c](ui::MouseButton button, POINT point) { FormMouseDown(*c, button, point); };
-        c->OnMouseMove = [this, c](POINT point) { FormMouseMove(*c, point); };
-        c->OnMouseUp = [this](ui::MouseButton, POINT) { FormMouseUp(); };
-    }
+    ShareMouseEvents({&Panel1, &Image1, &Label1, &Panel3},
+                     [this](ui::Control* sender, ui::MouseButton button, POINT p) { FormMouseDown(sender, button, p); },
+                     [this](ui::Control* sender, POINT p) { FormMouseMove(sender, p); },
+                     [this](ui::Control* sender, ui::MouseButton button, POINT p) { FormMouseUp(sender, button, p); });
     OnCreate = [this] { FormCreate(); };
     OnClose = [this] { FormClose(); };
     OnDpiChanged = [this] { LoadPictures(); };
@@ -95,7 +92,7 @@ void TNewVer::FormCreate() {
     SetWindowPos(Handle(), nullptr, GetSystemMetrics(SM_CXSCREEN) - Scale(kWidth) - kScreenGap, kScreenGap, 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     Label1.SetText(Translate("UPDATE AVAILABLE"));
-    Label2.SetText(Translate("Click to download") + " " + AppProduct() + " " + LatestVersion);
+    Label2.SetText(Translate("Click to download") + " " + AppProduct() + " " + latestVersion_);
 }
 
 // Closing only hides the popup (see HandleMessage); there is nothing to do here.
@@ -136,7 +133,7 @@ void TNewVer::TimerStartTimer() {
 }
 
 void TNewVer::TimerCloseTimer() {
-    if (--CloseCountdown != 0) return;
+    if (--closeCountdown_ != 0) return;
     TimerClose.SetEnabled(false);
     // Shrinks into its centre; on a window that is hidden already this fails, and changes nothing.
     AnimateWindow(Handle(), kAnimateMs, AW_HIDE | AW_CENTER);
@@ -155,7 +152,7 @@ void TNewVer::TimerLinkTimer() {
 void TNewVer::Label2Click() {
     try {
         // An empty address, or one that is not a plain web address, opens the maker's home page.
-        std::string target = LinkTarget(DownloadURL, ServiceHost());
+        std::string target = LinkTarget(downloadUrl_, ServiceHost());
         ShellExecuteW(GetDesktopWindow(), L"open", Widen(target).c_str(), nullptr, nullptr, SW_HIDE);
     } catch (...) {
         // Opening the page is not reported; the popup closes all the same.
@@ -165,26 +162,11 @@ void TNewVer::Label2Click() {
 
 void TNewVer::Button1Click() { Close(); }
 
-void TNewVer::FormMouseDown(ui::Control& sender, ui::MouseButton button, POINT point) {
-    if (button == ui::MouseButton::Right) return;
-    ClientToScreen(sender.Handle(), &point);
-    dragging = true;
-    dx = point.x;
-    dy = point.y;
+void TNewVer::FormMouseDown(ui::Control* sender, ui::MouseButton button, POINT point) {
+    drag_.MouseDown(sender, button, point);
 }
-
-void TNewVer::FormMouseMove(ui::Control& sender, POINT point) {
-    if (!dragging) return;
-    ClientToScreen(sender.Handle(), &point);
-    RECT bounds{};
-    GetWindowRect(Handle(), &bounds);
-    SetWindowPos(Handle(), nullptr, bounds.left + point.x - dx, bounds.top + point.y - dy, 0, 0,
-                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    dx = point.x;
-    dy = point.y;
-}
-
-void TNewVer::FormMouseUp() { dragging = false; }
+void TNewVer::FormMouseMove(ui::Control* sender, POINT point) { drag_.MouseMove(sender, point); }
+void TNewVer::FormMouseUp(ui::Control*, ui::MouseButton, POINT) { drag_.MouseUp(); }
 
 LRESULT TNewVer::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_CLOSE) {

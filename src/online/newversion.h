@@ -6,58 +6,43 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <string>
 
 #include "base/handle.h"
 #include "ui/controls.h"
 #include "ui/form.h"
 #include "ui/timer.h"
 
-namespace dw {
-
-// TimerClose ticks still to wait before the popup closes itself. Process-wide: it starts at 11
-// and is never reset.
-extern std::int64_t CloseCountdown;
-
-// Window class and control IDs of the popup (test drivers use them too).
-namespace newver {
-inline constexpr wchar_t kClass[] = L"TNewVer";
-enum Control : int { Panel1 = 301, Image1, Panel2, Label1, Label2, Panel3, Button1 };
-}  // namespace newver
-
-}  // namespace dw
-
 class TNewVer : public ui::Form {
 public:
-    // Reads AppProduct, LatestVersion and DownloadURL; `mainWindow` gets the focus back once the
+    // Announces `latestVersion` (LatestVersion) of AppProduct, with a link to `downloadUrl`
+    // (DownloadURL; the maker's home page when empty). `mainWindow` gets the focus back once the
     // popup is shown.
-    explicit TNewVer(HWND mainWindow);
+    TNewVer(HWND mainWindow, std::string latestVersion, std::string downloadUrl);
 
     void FormCreate();
     void FormClose();
-    void TimerStartTimer();
-    void TimerCloseTimer();
-    void TimerLinkTimer();
-    void Label2Click();
-    void Button1Click();
-    // Dragging with any button but the right one; points are in the sender's client coordinates.
-    void FormMouseDown(ui::Control& sender, ui::MouseButton button, POINT point);
-    void FormMouseMove(ui::Control& sender, POINT point);
-    void FormMouseUp();
+    void TimerStartTimer();  // brings the popup into view
+    void TimerCloseTimer();  // counts down to closing it
+    void TimerLinkTimer();   // the link's hover colour
+    void Label2Click();      // the download link
+    void Button1Click();     // close
+    // Dragging with any button but the right one; `sender` is the control the mouse is on, points
+    // are in its client coordinates.
+    void FormMouseDown(ui::Control* sender, ui::MouseButton button, POINT point);
+    void FormMouseMove(ui::Control* sender, POINT point);
+    void FormMouseUp(ui::Control* sender, ui::MouseButton button, POINT point);
 
-    ui::Panel Panel1;
-    ui::Image Image1;
-    ui::Panel Panel2;
-    ui::Label Label1;
-    ui::LinkLabel Label2;
-    ui::Panel Panel3;
-    ui::Button Button1;
+    ui::Panel Panel1;      // fills the popup
+    ui::Image Image1;      // the program icon
+    ui::Panel Panel2;      // holds the heading and the link
+    ui::Label Label1;      // the heading
+    ui::LinkLabel Label2;  // the download link
+    ui::Panel Panel3;      // the close button's strip
+    ui::Button Button1;    // close
     ui::Timer TimerStart;
     ui::Timer TimerClose;
     ui::Timer TimerLink;
-
-    bool dragging = false;
-    int dx = 0;  // screen position of the mouse at the last drag step
-    int dy = 0;
 
 protected:
     LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
@@ -67,9 +52,12 @@ private:
     void LoadPictures();
 
     HWND mainWindow_;
+    ui::FormDrag drag_;  // the design's dragging, dx and dy
+    std::string latestVersion_;
+    std::string downloadUrl_;
+    // CloseCountdown: TimerClose ticks still to wait before the popup closes itself. The popup is
+    // made once per run, so it starts at 11 and is never reset.
+    std::int64_t closeCountdown_ = 11;
     dw::UniqueIcon icon_;
     dw::UniqueBitmap closeGlyph_;
 };
-
-// The one popup of the process, once the update check's hand-off has made it.
-extern TNewVer* NewVer;

@@ -215,14 +215,15 @@ void OfferCurrentTls(HINTERNET session, const std::string& url) {
         throw WebRequestError("POST " + url + ": TLS failure: this system offers no TLS 1.2", GetLastError());
 }
 
-}  // namespace
+// Where a request goes: the host, the port and the path with its query.
+struct RequestTarget {
+    std::wstring host;
+    INTERNET_PORT port = 0;
+    std::wstring path;
+};
 
-std::string PostForm(const std::string& url, const FormFields& fields, int timeoutMs) {
-    // One deadline for the whole exchange.
-    const ULONGLONG deadline = timeoutMs > 0 ? GetTickCount64() + static_cast<ULONGLONG>(timeoutMs) : ULLONG_MAX;
-    const bool https = AsciiLower(url).starts_with("https://");
+RequestTarget TargetOf(const std::string& url) {
     const std::wstring wideUrl = Widen(url);
-
     URL_COMPONENTS parts{};
     parts.dwStructSize = sizeof(parts);
     parts.dwHostNameLength = static_cast<DWORD>(-1);
@@ -230,95 +231,136 @@ std::string PostForm(const std::string& url, const FormFields& fields, int timeo
     parts.dwExtraInfoLength = static_cast<DWORD>(-1);
     if (!WinHttpCrackUrl(wideUrl.c_str(), static_cast<DWORD>(wideUrl.size()), 0, &parts))
         RaiseLast(url, "WinHttpCrackUrl");
-    const std::wstring host(parts.lpszHostName, parts.dwHostNameLength);
-    std::wstring path(parts.lpszUrlPath, parts.dwUrlPathLength);
-    path.append(parts.lpszExtraInfo, parts.dwExtraInfoLength);
-    if (path.empty()) path = L"/";
+    RequestTarget target;
+    target.host.assign(parts.lpszHostName, parts.dwHostNameLength);
+    target.port = parts.nPort;
+    target.path.assign(parts.lpszUrlPath, parts.dwUrlPathLength);
+    target.path.append(parts.lpszExtraInfo, parts.dwExtraInfoLength);
+    if (target.path.empty()) target.path = L"/";
+    return target;
+}
 
-    ExchangeRef exchange;
-    if (!exchange->completed) RaiseLast(url, "CreateEventW");
-
+// An asynchronous session whose status callback reaches the handles made from it, with WinHTTP's
+// own time-outs per step (`timeoutMs`, 0 for none), and for https only TLS 1.2 and 1.3.
+UniqueInternet OpenSession(const std::string& url, bool https, int timeoutMs) {
     // No agent name: the program sends no user-agent of its own.
     UniqueInternet session(WinHttpOpen(nullptr, WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
                                        WINHTTP_NO_PROXY_BYPASS, WINHTTP_FLAG_ASYNC));
     if (!session) RaiseLast(url, "WinHttpOpen");
-    // WinHTTP's own time-outs, per step, end its work soon after PostForm gave up at the deadline.
-    const int timeout = timeoutMs > 0 ? timeoutMs : 0;
-    if (!WinHttpSetTimeouts(session.get(), timeout, timeout, timeout, timeout)) RaiseLast(url, "WinHttpSetTimeouts");
+    // They end WinHTTP's work soon after PostForm gave up at its deadline.
+    if (!WinHttpSetTimeouts(session.get(), timeoutMs, timeoutMs, timeoutMs, timeoutMs))
+        RaiseLast(url, "WinHttpSetTimeouts");
     if (https) OfferCurrentTls(session.get(), url);
-    // Set on the session, the callback goes to the handles made from it.
     const DWORD notifications = WINHTTP_CALLBACK_FLAG_SENDREQUEST_COMPLETE | WINHTTP_CALLBACK_FLAG_HEADERS_AVAILABLE |
                                 WINHTTP_CALLBACK_FLAG_DATA_AVAILABLE | WINHTTP_CALLBACK_FLAG_READ_COMPLETE |
                                 WINHTTP_CALLBACK_FLAG_REQUEST_ERROR | WINHTTP_CALLBACK_FLAG_HANDLES;
     if (WinHttpSetStatusCallback(session.get(), OnRequestStatus, notifications, 0) == WINHTTP_INVALID_STATUS_CALLBACK)
         RaiseLast(url, "WinHttpSetStatusCallback");
+    return session;
+}
 
-    UniqueInternet connection(WinHttpConnect(session.get(), host.c_str(), parts.nPort, 0));
-    if (!connection) RaiseLast(url, "WinHttpConnect");
-    UniqueInternet request(WinHttpOpenRequest(connection.get(), L"POST", path.c_str(), nullptr, WINHTTP_NO_REFERER,
+// The POST request on `connection`. From here on the request handle holds `exchange` too, as its
+// context, until it reports its closing.
+UniqueInternet OpenRequest(HINTERNET connection, const RequestTarget& target, bool https, Exchange& exchange,
+                           int timeoutMs, const std::string& url) {
+    UniqueInternet request(WinHttpOpenRequest(connection, L"POST", target.path.c_str(), nullptr, WINHTTP_NO_REFERER,
                                               WINHTTP_DEFAULT_ACCEPT_TYPES, https ? WINHTTP_FLAG_SECURE : 0));
     if (!request) RaiseLast(url, "WinHttpOpenRequest");
-    // From here on the request handle holds the exchange too, until it reports its closing.
-    DWORD_PTR context = reinterpret_cast<DWORD_PTR>(exchange.get());
-    exchange->owners.fetch_add(1, std::memory_order_relaxed);
+    DWORD_PTR context = reinterpret_cast<DWORD_PTR>(&exchange);
+    exchange.owners.fetch_add(1, std::memory_order_relaxed);
     if (!WinHttpSetOption(request.get(), WINHTTP_OPTION_CONTEXT_VALUE, &context, sizeof(context))) {
         const DWORD error = GetLastError();
-        exchange->owners.fetch_sub(1, std::memory_order_relaxed);
+        exchange.owners.fetch_sub(1, std::memory_order_relaxed);
         Raise(url, "WinHttpSetOption", error);
     }
-    DWORD responseTimeout = static_cast<DWORD>(timeout);
+    DWORD responseTimeout = static_cast<DWORD>(timeoutMs);
     WinHttpSetOption(request.get(), WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &responseTimeout, sizeof(responseTimeout));
+    return request;
+}
 
-    std::wstring& headers = exchange->headers;
-    headers = L"Content-Type: application/x-www-form-urlencoded; charset=UTF-8";
-    if (https) headers += L"\r\nConnection: close";
-    std::string& body = exchange->body;
-    body = EncodeFormBody(fields);
-    if (!WinHttpSendRequest(request.get(), headers.c_str(), static_cast<DWORD>(headers.size()), body.data(),
-                            static_cast<DWORD>(body.size()), static_cast<DWORD>(body.size()), context))
+// Sends the fields as a UTF-8 form and waits for the answer's headers. The headers and the body
+// sent stay in the exchange while WinHTTP may still read them.
+void SendForm(HINTERNET request, Exchange& exchange, const FormFields& fields, bool https, ULONGLONG deadline,
+              const std::string& url) {
+    exchange.headers = L"Content-Type: application/x-www-form-urlencoded; charset=UTF-8";
+    if (https) exchange.headers += L"\r\nConnection: close";
+    exchange.body = EncodeFormBody(fields);
+    const DWORD_PTR context = reinterpret_cast<DWORD_PTR>(&exchange);
+    if (!WinHttpSendRequest(request, exchange.headers.c_str(), static_cast<DWORD>(exchange.headers.size()),
+                            exchange.body.data(), static_cast<DWORD>(exchange.body.size()),
+                            static_cast<DWORD>(exchange.body.size()), context))
         RaiseLast(url, "WinHttpSendRequest");
-    Await(*exchange.get(), deadline, url, "WinHttpSendRequest");
-    if (!WinHttpReceiveResponse(request.get(), nullptr)) RaiseLast(url, "WinHttpReceiveResponse");
-    Await(*exchange.get(), deadline, url, "WinHttpReceiveResponse");
+    Await(exchange, deadline, url, "WinHttpSendRequest");
+    if (!WinHttpReceiveResponse(request, nullptr)) RaiseLast(url, "WinHttpReceiveResponse");
+    Await(exchange, deadline, url, "WinHttpReceiveResponse");
+}
 
+WebRequestError AnswerTooLarge(const std::string& url) {
+    return WebRequestError("POST " + url + ": the answer is larger than " + std::to_string(kMaxAnswerBytes) + " bytes",
+                           ERROR_WINHTTP_INVALID_SERVER_RESPONSE);
+}
+
+// Refuses an error status over plain HTTP (over HTTPS every status has its body returned) and an
+// answer that says it is too large, before any of it is read. Gives the charset the answer
+// declares, empty when none.
+std::string AcceptedCharset(HINTERNET request, bool https, const std::string& url) {
     DWORD status = 0;
     DWORD statusSize = sizeof(status);
-    if (!WinHttpQueryHeaders(request.get(), WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
+    if (!WinHttpQueryHeaders(request, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
                              WINHTTP_HEADER_NAME_BY_INDEX, &status, &statusSize, WINHTTP_NO_HEADER_INDEX))
         RaiseLast(url, "WinHttpQueryHeaders");
     if (!https && (status < 200 || status > 299)) {
-        std::string reason = Narrow(QueryHeader(request.get(), WINHTTP_QUERY_STATUS_TEXT));
+        std::string reason = Narrow(QueryHeader(request, WINHTTP_QUERY_STATUS_TEXT));
         throw WebRequestError("POST " + url + ": the server answered with HTTP status " + std::to_string(status) +
                                   (reason.empty() ? std::string() : " " + reason),
                               status);
     }
-    const auto tooLarge = [&url] {
-        return WebRequestError("POST " + url + ": the answer is larger than " + std::to_string(kMaxAnswerBytes) +
-                                   " bytes",
-                               ERROR_WINHTTP_INVALID_SERVER_RESPONSE);
-    };
-    // An answer that says it is too large is refused before any of it is read.
     DWORD declared = 0;
     DWORD declaredSize = sizeof(declared);
-    if (WinHttpQueryHeaders(request.get(), WINHTTP_QUERY_CONTENT_LENGTH | WINHTTP_QUERY_FLAG_NUMBER,
+    if (WinHttpQueryHeaders(request, WINHTTP_QUERY_CONTENT_LENGTH | WINHTTP_QUERY_FLAG_NUMBER,
                             WINHTTP_HEADER_NAME_BY_INDEX, &declared, &declaredSize, WINHTTP_NO_HEADER_INDEX) &&
         declared > kMaxAnswerBytes)
-        throw tooLarge();
-    const std::string charset = ContentTypeCharset(Narrow(QueryHeader(request.get(), WINHTTP_QUERY_CONTENT_TYPE)));
+        throw AnswerTooLarge(url);
+    return ContentTypeCharset(Narrow(QueryHeader(request, WINHTTP_QUERY_CONTENT_TYPE)));
+}
 
+// The answer's bytes, read as they become available; more than kMaxAnswerBytes raises.
+std::string ReadAnswerBytes(HINTERNET request, Exchange& exchange, ULONGLONG deadline, const std::string& url) {
     std::string bytes;
     for (;;) {
-        if (!WinHttpQueryDataAvailable(request.get(), nullptr)) RaiseLast(url, "WinHttpQueryDataAvailable");
-        const DWORD available = Await(*exchange.get(), deadline, url, "WinHttpQueryDataAvailable");
+        if (!WinHttpQueryDataAvailable(request, nullptr)) RaiseLast(url, "WinHttpQueryDataAvailable");
+        const DWORD available = Await(exchange, deadline, url, "WinHttpQueryDataAvailable");
         if (available == 0) break;
-        if (bytes.size() + available > kMaxAnswerBytes) throw tooLarge();
-        const DWORD wanted = std::min<DWORD>(available, sizeof(exchange->buffer));
-        if (!WinHttpReadData(request.get(), exchange->buffer, wanted, nullptr)) RaiseLast(url, "WinHttpReadData");
-        const DWORD read = Await(*exchange.get(), deadline, url, "WinHttpReadData");
+        if (bytes.size() + available > kMaxAnswerBytes) throw AnswerTooLarge(url);
+        const DWORD wanted = std::min<DWORD>(available, sizeof(exchange.buffer));
+        if (!WinHttpReadData(request, exchange.buffer, wanted, nullptr)) RaiseLast(url, "WinHttpReadData");
+        const DWORD read = Await(exchange, deadline, url, "WinHttpReadData");
         if (read == 0) break;
-        bytes.append(exchange->buffer, std::min<DWORD>(read, wanted));
+        bytes.append(exchange.buffer, std::min<DWORD>(read, wanted));
     }
-    return DecodeBody(bytes, charset);
+    return bytes;
+}
+
+}  // namespace
+
+std::string PostForm(const std::string& url, const FormFields& fields, int timeoutMs) {
+    // One deadline for the whole exchange.
+    const ULONGLONG deadline = timeoutMs > 0 ? GetTickCount64() + static_cast<ULONGLONG>(timeoutMs) : ULLONG_MAX;
+    const int stepTimeoutMs = timeoutMs > 0 ? timeoutMs : 0;
+    const bool https = AsciiLower(url).starts_with("https://");
+    const RequestTarget target = TargetOf(url);
+
+    ExchangeRef exchange;
+    if (!exchange->completed) RaiseLast(url, "CreateEventW");
+    // Closed in the reverse order on every way out; closing cancels a call still under way.
+    UniqueInternet session = OpenSession(url, https, stepTimeoutMs);
+    UniqueInternet connection(WinHttpConnect(session.get(), target.host.c_str(), target.port, 0));
+    if (!connection) RaiseLast(url, "WinHttpConnect");
+    UniqueInternet request = OpenRequest(connection.get(), target, https, *exchange.get(), stepTimeoutMs, url);
+
+    SendForm(request.get(), *exchange.get(), fields, https, deadline, url);
+    const std::string charset = AcceptedCharset(request.get(), https, url);
+    return DecodeBody(ReadAnswerBytes(request.get(), *exchange.get(), deadline, url), charset);
 }
 
 }  // namespace dw

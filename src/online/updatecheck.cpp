@@ -8,18 +8,9 @@
 #include <vector>
 
 #include "base/text.h"
-#include "online/checkerrors.h"
 #include "online/scramble.h"
 
 namespace dw {
-
-bool CheckStarted = false;
-std::atomic<bool> CheckFinished{false};
-bool ShowUpdatePopup = false;
-int ShowUpdateValue = 1;
-// Allocated once and never freed, like the error record.
-std::string& LatestVersion = *new std::string();
-std::string& DownloadURL = *new std::string();
 
 // ---- rules ----
 
@@ -68,7 +59,7 @@ std::size_t CharacterCount(std::string_view text) {
 
 std::optional<AnswerValues> ReadAnswer(std::string_view answer, AnswerTransport via) {
     if (IsRefusal(answer)) return std::nullopt;
-    const std::vector<std::string> lines = SplitAnswerLines(answer);
+    const std::vector<std::string> lines = TextLines(answer, FinalBreak::EndsLastLine);
     if (!IsValidResult(AnswerResult(lines))) return std::nullopt;
     AnswerValues values;
     values.version = GetTagValue(lines[0], "version");
@@ -79,8 +70,6 @@ std::optional<AnswerValues> ReadAnswer(std::string_view answer, AnswerTransport 
     }
     return values;
 }
-
-bool IsAcceptableAnswer(std::string_view answer) { return ReadAnswer(answer, AnswerTransport::Https).has_value(); }
 
 bool IsNumericVersion(std::string_view version) {
     std::string digits;
@@ -112,10 +101,13 @@ StoreAccess UnopenedStore() {
     return {[](const std::string&) { return std::optional<std::string>(); }, [](const std::string&, const std::string&) {}};
 }
 
-// Steps 9 to 15; returns early where the check stops without a request.
+// From the notification choice to the popup decision: asks the service unless notifications are
+// off or today's answers are used up, judges the answer and, when it is accepted, stores and
+// announces it. Returns early where the check stops without a request.
 void AskService(const CheckEnvironment& env, const StoreAccess& store, const std::string& storedDay, int dayCount,
-                int howMany, const std::string& machineGuid) {
-    if (ShowUpdateValue == 0) return;
+                int howMany, const std::string& machineGuid, CheckResult& result) {
+    CheckErrorRecord& errors = result.errors;
+    if (result.showUpdateValue == 0) return;
     const std::string today = env.today();
     if (DayLimitReached(storedDay, dayCount, today)) return;
 
@@ -124,22 +116,22 @@ void AskService(const CheckEnvironment& env, const StoreAccess& store, const std
     try {
         fields.push_back("local=" + env.localeCode());
     } catch (const std::exception&) {
-        AddCheckError("Error: LocaleName2 problem!");
+        errors.AddCheckError("Error: LocaleName2 problem!");
     }
     fields.push_back("guid=" + machineGuid);
     fields.push_back("howmany=" + std::to_string(howMany));
 
     const ServiceReply reply = PostToService(env.post, env.host, kCheckPath, fields, kCheckTimeoutMs);
-    if (reply.httpsFailure) AddCheckError("HTTPS Response:\r" + *reply.httpsFailure);
-    if (reply.httpsFailure && reply.body) ClearCheckErrors();  // the fall-back answered
-    if (reply.httpFailure) AddCheckError("HTTP Response:\r" + *reply.httpFailure);
+    if (reply.httpsFailure) errors.AddCheckError("HTTPS Response:\r" + *reply.httpsFailure);
+    if (reply.httpsFailure && reply.body) errors.ClearCheckErrors();  // the fall-back answered
+    if (reply.httpFailure) errors.AddCheckError("HTTP Response:\r" + *reply.httpFailure);
     const std::string answer = reply.body.value_or(std::string());
     const std::optional<AnswerValues> values =
         ReadAnswer(answer, reply.CameOverPlainHttp() ? AnswerTransport::PlainHttp : AnswerTransport::Https);
 
-    if (IsRefusal(answer)) AddCheckError("INVALIDSERVERRESPONSE");
-    if (!CheckFailed && !values) AddCheckError("INVALIDSERVERRESPONSE");
-    if (CheckFailed || !values) return;
+    if (IsRefusal(answer)) errors.AddCheckError("INVALIDSERVERRESPONSE");
+    if (!errors.CheckFailed() && !values) errors.AddCheckError("INVALIDSERVERRESPONSE");
+    if (errors.CheckFailed() || !values) return;
 
     // Accepted. Each step below guards its own failures, which skip only that step.
     const int newDayCount = NextDayCount(storedDay, dayCount, today);
@@ -149,38 +141,33 @@ void AskService(const CheckEnvironment& env, const StoreAccess& store, const std
     } catch (const std::exception&) {
     }
     try {
-        LatestVersion = values->version;
-        store.write(storevalue::CurrentVersion, LatestVersion);
+        result.latestVersion = values->version;
+        store.write(storevalue::CurrentVersion, result.latestVersion);
     } catch (const std::exception&) {
     }
     try {
         // Empty for an answer over plain HTTP: its link opens the home page, now and in later runs.
-        DownloadURL = values->downloadUrl;
-        store.write(storevalue::CurrentURL, ScrambleText(DownloadURL, kCheckSeed));
+        result.downloadUrl = values->downloadUrl;
+        store.write(storevalue::CurrentURL, ScrambleText(result.downloadUrl, kCheckSeed));
     } catch (const std::exception&) {
     }
-    if (WantsPopup(LatestVersion, env.appVersion, ShowUpdateValue, newDayCount)) ShowUpdatePopup = true;
+    if (WantsPopup(result.latestVersion, env.appVersion, result.showUpdateValue, newDayCount)) result.showPopup = true;
 }
 
-void RunCheck(const CheckEnvironment& env) {
-    ClearCheckErrors();
-    ShowUpdatePopup = false;
-    ShowUpdateValue = 1;
-    LatestVersion.clear();
-    DownloadURL.clear();
-
+void RunCheck(const CheckEnvironment& env, CheckResult& result) {
+    CheckErrorRecord& errors = result.errors;
     std::string machineGuid;
     try {
         machineGuid = env.machineGuid();
     } catch (const std::exception&) {
-        AddCheckError("Error: GUID generate problem!");
+        errors.AddCheckError("Error: GUID generate problem!");
     }
 
     StoreAccess store;
     try {
         store = env.openStore();
     } catch (const std::exception&) {
-        AddCheckError("Error: Registry open problem!");
+        errors.AddCheckError("Error: Registry open problem!");
         store = UnopenedStore();
     }
     // Writes before the request: a failure is ignored.
@@ -200,25 +187,26 @@ void RunCheck(const CheckEnvironment& env) {
     put(storevalue::InstalledVersion, env.appVersion);
 
     const std::string storedUrl = store.read(storevalue::CurrentURL).value_or(std::string());
-    if (!storedUrl.empty()) DownloadURL = UnscrambleText(storedUrl, kCheckSeed);
-    ShowUpdateValue = StoredNumber(store.read(storevalue::ShowUpdate), 1);
+    if (!storedUrl.empty()) result.downloadUrl = UnscrambleText(storedUrl, kCheckSeed);
+    result.showUpdateValue = StoredNumber(store.read(storevalue::ShowUpdate), 1);
 
     try {
-        AskService(env, store, storedDay, dayCount, howMany, machineGuid);
+        AskService(env, store, storedDay, dayCount, howMany, machineGuid, result);
     } catch (const std::exception& e) {
-        AddCheckError(ClassNameOf(e) + " Error:\r" + e.what());
+        errors.AddCheckError(ClassNameOf(e) + " Error:\r" + e.what());
     }
 }
 
 }  // namespace
 
-void CheckForUpdate(const CheckEnvironment& env) {
+CheckResult CheckForUpdate(const CheckEnvironment& env) {
+    CheckResult result;
     try {
-        RunCheck(env);
+        RunCheck(env, result);
     } catch (...) {
-        // Whatever happened, the main window gets its hand-off.
+        // Whatever happened, the main window gets what the check has come to.
     }
-    CheckFinished.store(true, std::memory_order_release);
+    return result;
 }
 
 }  // namespace dw

@@ -1,28 +1,18 @@
-// The background update check: its rules, its step-by-step body CheckForUpdate, and the values
-// through which it hands its outcome to the main window and the popup. The body reaches the
-// system only through CheckEnvironment, so it runs natively in tests. Pure.
+// The background update check: its rules, and its step-by-step body CheckForUpdate, which gives
+// the check's outcome as one value for the main window and the popup. The body reaches the system
+// only through CheckEnvironment, so it runs natively in tests. Pure.
 #pragma once
 
-#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "online/checkerrors.h"
 #include "online/webform.h"
 
 namespace dw {
-
-// ---- hand-off values (process-wide) ----
-// Written only by the check, before it sets CheckFinished (release); the GUI reads them only after
-// it has seen CheckFinished true (acquire). The strings are never destroyed.
-extern bool CheckStarted;                  // the GUI's own: the check of this run has been started
-extern std::atomic<bool> CheckFinished;    // the check is over; the values below may be read
-extern bool ShowUpdatePopup;               // the update popup is to be opened
-extern int ShowUpdateValue;                // ShowUpdate as the check read it (1 until then)
-extern std::string& LatestVersion;         // the version named by the accepted answer
-extern std::string& DownloadURL;           // the download address (stored or just answered)
 
 // ---- the request ----
 inline constexpr const char* kCheckPath = "/php/check2.php";
@@ -77,9 +67,6 @@ struct AnswerValues {
 // over plain HTTP: anyone on the way can write that one, so it is never opened.
 std::optional<AnswerValues> ReadAnswer(std::string_view answer, AnswerTransport via);
 
-// True when the answer is used (ReadAnswer gives values).
-bool IsAcceptableAnswer(std::string_view answer);
-
 // A version whose text without its dots is a decimal number in the signed 32-bit range
 // ("5.2" is 52; "5.2 beta", "" and twelve digits are not).
 bool IsNumericVersion(std::string_view version);
@@ -110,9 +97,18 @@ struct CheckEnvironment {
     PostFunction post;                          // PostForm
 };
 
+// What one check leaves for the main window and the popup.
+struct CheckResult {
+    bool showPopup = false;     // ShowUpdatePopup: the update popup is to be opened
+    int showUpdateValue = 1;    // ShowUpdateValue: ShowUpdate as the check read it
+    std::string latestVersion;  // LatestVersion: the version named by the accepted answer
+    std::string downloadUrl;    // DownloadURL: the stored address, replaced by the accepted answer's
+    CheckErrorRecord errors;    // why an answer was refused (nothing shows it)
+};
+
 // One check, start to end: reads and writes the store, sends at most one request (https, then
-// http once more), judges the answer, sets the hand-off values and, as its very last action,
-// CheckFinished (release). Never raises.
-void CheckForUpdate(const CheckEnvironment& env);
+// http once more), judges the answer and gives what the main window and the popup need. Never
+// raises.
+CheckResult CheckForUpdate(const CheckEnvironment& env);
 
 }  // namespace dw

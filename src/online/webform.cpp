@@ -64,19 +64,6 @@ std::string GetTagValue(std::string_view line, std::string_view tag) {
     return std::string(line.substr(open.size(), line.size() - open.size() - close.size()));
 }
 
-std::vector<std::string> SplitAnswerLines(std::string_view text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\r' && text[i] != '\n') continue;
-        lines.emplace_back(text.substr(start, i - start));
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        start = i + 1;
-    }
-    if (start < text.size()) lines.emplace_back(text.substr(start));
-    return lines;
-}
-
 std::string ContentTypeCharset(std::string_view contentType) {
     // Parameters follow the media type, each after a ";": name=value or name="value".
     std::size_t semi = contentType.find(';');

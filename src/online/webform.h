@@ -25,9 +25,6 @@ std::string EncodeFormBody(const FormFields& fields);
 // match.
 std::string GetTagValue(std::string_view line, std::string_view tag);
 
-// An answer split into lines at CR LF, LF or CR; a break at the very end adds no empty line.
-std::vector<std::string> SplitAnswerLines(std::string_view text);
-
 // The charset parameter of a Content-Type header value, in lower case without quotes; empty when
 // there is none.
 std::string ContentTypeCharset(std::string_view contentType);

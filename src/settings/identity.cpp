@@ -2,6 +2,6 @@
 
 namespace dw {
 
-Identity gIdentity;
+Identity AppIdentity;
 
 }  // namespace dw

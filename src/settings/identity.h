@@ -12,13 +12,12 @@ struct Identity {
     std::string version;   // AppVersion: "major.minor" of the fixed file version
 };
 
-// Process-wide; set once by the main window's creation handler, read-only afterwards (also by the
-// update-check thread).
-extern Identity gIdentity;
+// Process-wide; set once by the main window's creation handler, read-only afterwards.
+extern Identity AppIdentity;
 
-inline const std::string& AppCompany() { return gIdentity.company; }
-inline const std::string& AppProduct() { return gIdentity.product; }
-inline const std::string& AppFullName() { return gIdentity.fullName; }
-inline const std::string& AppVersion() { return gIdentity.version; }
+inline const std::string& AppCompany() { return AppIdentity.company; }
+inline const std::string& AppProduct() { return AppIdentity.product; }
+inline const std::string& AppFullName() { return AppIdentity.fullName; }
+inline const std::string& AppVersion() { return AppIdentity.version; }
 
 }  // namespace dw

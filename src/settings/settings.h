@@ -1,4 +1,12 @@
-// The settings file on disk: where it lives, loading, and flushing it safely.
+// settings/ is the process's configuration: what the rest of the program reads about how this run
+// is set up. The identity strings from the executable's version block (identity.h), the host of
+// the maker's web service fixed by the build (servicehost.h), the settings folder and the one
+// settings store over settings.ini (this header, with the INI text in inifile.h and the keys and
+// their rules in settingsrules.h), the autostart entry in the Run key (autostart.h) and the
+// restart through start.bat (restart.h). The process-wide values among them keep the design's
+// names (SettingsDir, SettingsIni, AppIdentity), as all process-wide state of the program does.
+//
+// This header: the settings file on disk, where it lives, loading, and flushing it safely.
 #pragma once
 
 #include <string>

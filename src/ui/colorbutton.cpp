@@ -11,14 +11,6 @@ namespace {
 
 using UniqueGdi = dw::UniqueHandle<HGDIOBJ, DeleteObject>;
 
-std::wstring TextOf(HWND hwnd) {
-    int n = GetWindowTextLengthW(hwnd);
-    std::wstring text(static_cast<size_t>(n) + 1, L'\0');
-    int got = GetWindowTextW(hwnd, text.data(), n + 1);
-    text.resize(static_cast<size_t>(got > 0 ? got : 0));
-    return text;
-}
-
 }  // namespace
 
 ColorButton::ColorButton(Form& owner, int id, Control* parent) : Control(owner, id, parent) {
@@ -96,7 +88,7 @@ bool ColorButton::DrawItem(const DRAWITEMSTRUCT& dis) {
     }
 
     // Caption and picture, centred together; pushed down a pixel while pressed.
-    const std::wstring text = TextOf(hwnd_);
+    const std::wstring text = WindowText(hwnd_);
     dw::ScopedSelect font(dc, CurrentFont());
     RECT textSize{0, 0, 0, 0};
     if (!text.empty())

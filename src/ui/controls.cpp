@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <set>
-#include <stdexcept>
 
 #include "base/handle.h"
-#include "ui/picture.h"
+#include "base/winerror.h"
 #include "base/winstr.h"
 #include "ui/app.h"
+#include "ui/picture.h"
 
 namespace ui {
 
@@ -49,14 +49,6 @@ const wchar_t* OwnClass(const wchar_t* name) {
         registered.insert(name);
     }
     return name;
-}
-
-std::wstring WindowTextOf(HWND hwnd) {
-    int n = GetWindowTextLengthW(hwnd);
-    std::wstring text(static_cast<size_t>(n) + 1, L'\0');
-    int got = GetWindowTextW(hwnd, text.data(), n + 1);
-    text.resize(static_cast<size_t>(got > 0 ? got : 0));
-    return text;
 }
 
 void FillSolid(HDC dc, const RECT& r, COLORREF color) {
@@ -98,7 +90,7 @@ void Control::CreateHandle() {
                             owner_.Scale(bounds_.top), owner_.Scale(bounds_.right - bounds_.left),
                             owner_.Scale(bounds_.bottom - bounds_.top), ParentHandle(),
                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(id_)), GetModuleHandleW(nullptr), nullptr);
-    if (!hwnd_) throw std::runtime_error("A control could not be created.");
+    if (!hwnd_) dw::ThrowLastError("A control could not be created");
     owner_.byHandle_[hwnd_] = this;
     // Subclassed the classic way: the control's own procedure is kept and called for whatever the
     // control does not handle. (The window's user data is the application's, not the class's.)
@@ -179,12 +171,12 @@ void Control::SetText(const std::string& text) {
     if (!hwnd_) return;
     // The text the control already shows (the captions at start-up without a language file): the
     // system would still store it anew, a server round trip under Wine, and repaint the control.
-    if (WindowTextOf(hwnd_) == text_) return;
+    if (WindowText(hwnd_) == text_) return;
     SetWindowTextW(hwnd_, text_.c_str());
     Invalidate();
 }
 
-std::string Control::Text() const { return dw::Narrow(hwnd_ ? WindowTextOf(hwnd_) : text_); }
+std::string Control::Text() const { return dw::Narrow(hwnd_ ? WindowText(hwnd_) : text_); }
 
 void Control::SetBackground(COLORREF color) {
     background_ = color;
@@ -262,24 +254,10 @@ LRESULT SelfPainted::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 LRESULT Control::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
+    // A mouse message reaches the mouse events first; the control's own handling follows, unless
+    // a double-click was taken.
+    if (ServeMouse(hwnd_, msg, lp) && msg == WM_LBUTTONDBLCLK && OnDblClick) return 0;
     switch (msg) {
-    case WM_LBUTTONDOWN:
-    case WM_RBUTTONDOWN:
-    case WM_MBUTTONDOWN:
-    case WM_LBUTTONUP:
-    case WM_RBUTTONUP:
-    case WM_MBUTTONUP:
-    case WM_MOUSEMOVE:
-        ServeMouse(hwnd_, msg, lp);  // the control's own handling follows
-        break;
-    case WM_LBUTTONDBLCLK:
-    case WM_RBUTTONDBLCLK:
-    case WM_MBUTTONDBLCLK:
-        // A press (and a double-click); the control's own handling follows unless the
-        // double-click was taken.
-        ServeMouse(hwnd_, msg, lp);
-        if (msg == WM_LBUTTONDBLCLK && OnDblClick) return 0;
-        break;
     case WM_GETDLGCODE:
         // A control with a key handler sees Escape before the dialog turns it into Cancel.
         if ((OnKeyDown || OnKeyPress) && lp) {
@@ -366,7 +344,7 @@ void LinkLabel::HandleCreated() {
 void LinkLabel::Paint(HDC dc) {
     RECT rc = ClientRect();
     FillSolid(dc, rc, EffectiveBackground());
-    std::wstring text = WindowTextOf(hwnd_);
+    std::wstring text = WindowText(hwnd_);
     dw::ScopedSelect font(dc, CurrentFont());
     SetBkMode(dc, TRANSPARENT);
     ::SetTextColor(dc, textColor_ != CLR_INVALID ? textColor_ : GetSysColor(COLOR_HOTLIGHT));
@@ -453,7 +431,7 @@ void Panel::Paint(HDC dc) {
     RECT rc = ClientRect();
     FillSolid(dc, rc, EffectiveBackground());
     if (bevel_ != Bevel::None) DrawEdge(dc, &rc, bevel_ == Bevel::Raised ? BDR_RAISEDINNER : BDR_SUNKENOUTER, BF_RECT);
-    std::wstring text = WindowTextOf(hwnd_);
+    std::wstring text = WindowText(hwnd_);
     if (!text.empty()) {
         dw::ScopedSelect font(dc, CurrentFont());
         SetBkMode(dc, TRANSPARENT);
@@ -554,32 +532,23 @@ void Image::Paint(HDC dc) {
 }
 
 
-// ---- Edit, Memo ----
+// ---- TextBox, Edit, Memo ----
 
-Edit::Edit(Form& owner, int id, bool readOnly, Control* parent) : Control(owner, id, parent) {
+void TextBox::SetMaxLength(int characters) {
+    maxLength_ = characters;
+    if (hwnd_) SendMessageW(hwnd_, EM_LIMITTEXT, static_cast<WPARAM>(characters), 0);
+}
+
+void TextBox::HandleCreated() {
+    if (maxLength_ > 0) SendMessageW(hwnd_, EM_LIMITTEXT, static_cast<WPARAM>(maxLength_), 0);
+}
+
+Edit::Edit(Form& owner, int id, bool readOnly, Control* parent) : TextBox(owner, id, parent) {
     Define(L"EDIT", WS_TABSTOP | ES_AUTOHSCROLL | (readOnly ? ES_READONLY : 0u), WS_EX_CLIENTEDGE);
 }
 
-void Edit::SetMaxLength(int characters) {
-    maxLength_ = characters;
-    if (hwnd_) SendMessageW(hwnd_, EM_LIMITTEXT, static_cast<WPARAM>(characters), 0);
-}
-
-void Edit::HandleCreated() {
-    if (maxLength_ > 0) SendMessageW(hwnd_, EM_LIMITTEXT, static_cast<WPARAM>(maxLength_), 0);
-}
-
-Memo::Memo(Form& owner, int id, Control* parent) : Control(owner, id, parent) {
+Memo::Memo(Form& owner, int id, Control* parent) : TextBox(owner, id, parent) {
     Define(L"EDIT", WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL, WS_EX_CLIENTEDGE);
-}
-
-void Memo::SetMaxLength(int characters) {
-    maxLength_ = characters;
-    if (hwnd_) SendMessageW(hwnd_, EM_LIMITTEXT, static_cast<WPARAM>(characters), 0);
-}
-
-void Memo::HandleCreated() {
-    if (maxLength_ > 0) SendMessageW(hwnd_, EM_LIMITTEXT, static_cast<WPARAM>(maxLength_), 0);
 }
 
 // ---- Button ----

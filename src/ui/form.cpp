@@ -3,9 +3,10 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <optional>
 #include <set>
-#include <stdexcept>
 
+#include "base/winerror.h"
 #include "base/winstr.h"
 #include "ui/app.h"
 #include "ui/controls.h"
@@ -64,6 +65,44 @@ bool MouseEvents::ServeMouse(HWND hwnd, UINT msg, LPARAM lp) {
     }
 }
 
+std::wstring WindowText(HWND window) {
+    int n = GetWindowTextLengthW(window);
+    std::wstring text(static_cast<size_t>(n) + 1, L'\0');
+    int got = GetWindowTextW(window, text.data(), n + 1);
+    text.resize(static_cast<size_t>(got > 0 ? got : 0));
+    return text;
+}
+
+void FormDrag::MouseDown(const Control* sender, MouseButton button, POINT point) {
+    if (button == MouseButton::Right) return;
+    ClientToScreen(sender ? sender->Handle() : form_.Handle(), &point);
+    dragging = true;
+    dx = point.x;
+    dy = point.y;
+}
+
+void FormDrag::MouseMove(const Control* sender, POINT point) {
+    if (!dragging) return;
+    ClientToScreen(sender ? sender->Handle() : form_.Handle(), &point);
+    RECT bounds{};
+    GetWindowRect(form_.Handle(), &bounds);
+    SetWindowPos(form_.Handle(), nullptr, bounds.left + point.x - dx, bounds.top + point.y - dy, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    dx = point.x;
+    dy = point.y;
+}
+
+FormParams DialogParams(const wchar_t* className, HWND owner, int designWidth, int designHeight) {
+    FormParams p;
+    p.className = className;
+    p.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+    p.designWidth = designWidth;
+    p.designHeight = designHeight;
+    p.owner = owner;
+    p.centre = true;
+    return p;
+}
+
 Form::Form(const FormParams& params) : params_(params) {}
 
 Form::~Form() {
@@ -97,8 +136,9 @@ void Form::Create() {
                     CW_USEDEFAULT, params_.designWidth, params_.designHeight, params_.owner, nullptr,
                     Application::Instance(), this);
     if (!hwnd_) {
+        const DWORD error = GetLastError();
         creating_ = false;
-        throw std::runtime_error("The window could not be created.");
+        throw dw::Win32Error(error, "The window could not be created");
     }
     dpi_ = WindowDpi(hwnd_);
     SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(AcquireFont(formFont_)), FALSE);
@@ -171,7 +211,7 @@ HBRUSH Form::Brush(COLORREF color) {
     return static_cast<HBRUSH>(brush.get());
 }
 
-LRESULT Form::ColorFor(HDC dc, HWND child) {
+std::optional<LRESULT> Form::ChildColors(HDC dc, HWND child) {
     Control* c = ControlOf(child);
     COLORREF back = c ? c->Background() : CLR_INVALID;
     if (back == CLR_INVALID) {
@@ -180,7 +220,7 @@ LRESULT Form::ColorFor(HDC dc, HWND child) {
         if (back == CLR_INVALID) back = params_.background;
     }
     COLORREF text = c ? c->TextColor() : CLR_INVALID;
-    if (back == CLR_INVALID && text == CLR_INVALID) return -1;
+    if (back == CLR_INVALID && text == CLR_INVALID) return std::nullopt;
     if (text != CLR_INVALID) ::SetTextColor(dc, text);
     if (back == CLR_INVALID) back = GetSysColor(COLOR_BTNFACE);
     SetBkColor(dc, back);
@@ -188,135 +228,162 @@ LRESULT Form::ColorFor(HDC dc, HWND child) {
 }
 
 LRESULT Form::Dispatch(UINT msg, WPARAM wp, LPARAM lp) {
+    if (ServeMouse(hwnd_, msg, lp)) return 0;  // the mouse events of the form's own client area
+    std::optional<LRESULT> answer;  // nothing: the system's default handling
     switch (msg) {
-    case WM_COMMAND: {
-        int id = LOWORD(wp);
-        auto it = commands_.find(id);
-        if (it != commands_.end()) {
-            auto handler = it->second;  // the handler may change the map
-            handler(HIWORD(wp));
-            return 0;
-        }
-        if (id == IDCANCEL && inModal_) {
-            Close();
-            return 0;
-        }
+    case WM_COMMAND:
+        answer = RouteCommand(LOWORD(wp), HIWORD(wp));
         break;
-    }
-    case WM_NOTIFY: {
-        auto* hdr = reinterpret_cast<NMHDR*>(lp);
-        auto it = notifies_.find(static_cast<int>(hdr->idFrom));
-        if (it != notifies_.end()) {
-            auto handler = it->second;
-            return handler(hdr);
-        }
+    case WM_NOTIFY:
+        answer = RouteNotify(reinterpret_cast<NMHDR*>(lp));
         break;
-    }
-    case WM_TIMER: {
-        auto it = timers_.find(wp);
-        if (it != timers_.end()) {
-            it->second->Fire();
-            return 0;
-        }
+    case WM_TIMER:
+        answer = FireTimer(wp);
         break;
-    }
+    case WM_DRAWITEM:
+    case WM_MEASUREITEM:
+        answer = RouteOwnerDraw(msg, lp);
+        break;
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORBTN:
+        answer = ChildColors(reinterpret_cast<HDC>(wp), reinterpret_cast<HWND>(lp));
+        break;
     case WM_SIZE:
-        if (wp == SIZE_MINIMIZED) {
-            if (OnMinimize) OnMinimize();
-        } else if (!creating_) {
-            Layout();
-            if (OnResize) OnResize();
-        }
-        return 0;
+        Resized(wp);
+        answer = 0;
+        break;
     case WM_SHOWWINDOW:
         if (wp && OnShow) OnShow();
         break;
-    case WM_LBUTTONDOWN:
-    case WM_RBUTTONDOWN:
-    case WM_MBUTTONDOWN:
-    case WM_LBUTTONUP:
-    case WM_RBUTTONUP:
-    case WM_MBUTTONUP:
-    case WM_MOUSEMOVE:
-    case WM_LBUTTONDBLCLK:
-    case WM_RBUTTONDBLCLK:
-    case WM_MBUTTONDBLCLK:
-        if (ServeMouse(hwnd_, msg, lp)) return 0;
-        break;
     case WM_ACTIVATE:
-        if (LOWORD(wp) == WA_INACTIVE) {
-            // Remember where the focus was, to bring it back on the next activation.
-            if (Control* focused = activeControl_ ? ControlOf(GetFocus()) : nullptr) activeControl_ = focused;
-            break;
-        }
-        if (activeControl_ && activeControl_->Handle() && !IsIconic(hwnd_)) {
-            activeControl_->SetFocus();
-            return 0;
-        }
+        answer = Activated(wp);
         break;
     case WM_ERASEBKGND:
-        if (params_.background != CLR_INVALID) {
-            RECT rc{};
-            GetClientRect(hwnd_, &rc);
-            FillRect(reinterpret_cast<HDC>(wp), &rc, Brush(params_.background));
-            return 1;
-        }
+        answer = EraseBackground(reinterpret_cast<HDC>(wp));
         break;
     case WM_PAINT:
-        if (OnPaint) {
-            PAINTSTRUCT ps;
-            HDC dc = BeginPaint(hwnd_, &ps);
-            OnPaint(dc);
-            EndPaint(hwnd_, &ps);
-            return 0;
-        }
+        answer = PaintClient();
         break;
-    case WM_DRAWITEM: {
-        auto* dis = reinterpret_cast<DRAWITEMSTRUCT*>(lp);
-        if (Control* c = dis->CtlType == ODT_MENU ? nullptr : ControlById(static_cast<int>(dis->CtlID)))
-            if (c->DrawItem(*dis)) return TRUE;
+    case WM_NEXTDLGCTL:
+        FocusNextControl(wp, lp);
+        answer = 0;
         break;
-    }
-    case WM_MEASUREITEM: {
-        auto* mis = reinterpret_cast<MEASUREITEMSTRUCT*>(lp);
-        if (Control* c = mis->CtlType == ODT_MENU ? nullptr : ControlById(static_cast<int>(mis->CtlID)))
-            if (c->MeasureItem(*mis)) return TRUE;
-        break;
-    }
-    case WM_CTLCOLORSTATIC:
-    case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORBTN: {
-        LRESULT brush = ColorFor(reinterpret_cast<HDC>(wp), reinterpret_cast<HWND>(lp));
-        if (brush != -1) return brush;
-        break;
-    }
-    case WM_NEXTDLGCTL: {
-        // A multi-line edit asks for this on Tab, as it keeps the key from the dialog navigation.
-        HWND next = LOWORD(lp) ? reinterpret_cast<HWND>(wp) : GetNextDlgTabItem(hwnd_, GetFocus(), wp != 0);
-        if (next) ::SetFocus(next);
-        return 0;
-    }
     case WM_SETCURSOR:
         if (const wchar_t* cursor = Application::Cursor()) {
             ::SetCursor(LoadCursorW(nullptr, cursor));
-            return TRUE;
+            answer = TRUE;
         }
         break;
     case WM_DPICHANGED:
         ApplyDpi(HIWORD(wp), reinterpret_cast<RECT*>(lp));
-        return 0;
+        answer = 0;
+        break;
     case WM_CLOSE:
-        if (OnClose) OnClose();
-        if (inModal_) {
-            if (modalResult_ == 0) modalResult_ = IDCANCEL;
-            return 0;
-        }
-        DestroyWindow(hwnd_);
-        return 0;
+        Closing();
+        answer = 0;
+        break;
     default:
         break;
     }
-    return DefWindowProcW(hwnd_, msg, wp, lp);
+    return answer ? *answer : DefWindowProcW(hwnd_, msg, wp, lp);
+}
+
+std::optional<LRESULT> Form::RouteCommand(int id, int code) {
+    auto it = commands_.find(id);
+    if (it != commands_.end()) {
+        auto handler = it->second;  // the handler may change the map
+        handler(code);
+        return 0;
+    }
+    if (id == IDCANCEL && inModal_) {
+        Close();
+        return 0;
+    }
+    return std::nullopt;
+}
+
+std::optional<LRESULT> Form::RouteNotify(NMHDR* hdr) {
+    auto it = notifies_.find(static_cast<int>(hdr->idFrom));
+    if (it == notifies_.end()) return std::nullopt;
+    auto handler = it->second;
+    return handler(hdr);
+}
+
+std::optional<LRESULT> Form::FireTimer(UINT_PTR id) {
+    auto it = timers_.find(id);
+    if (it == timers_.end()) return std::nullopt;
+    it->second->Fire();
+    return 0;
+}
+
+std::optional<LRESULT> Form::RouteOwnerDraw(UINT msg, LPARAM lp) {
+    if (msg == WM_DRAWITEM) {
+        auto* dis = reinterpret_cast<DRAWITEMSTRUCT*>(lp);
+        if (Control* c = dis->CtlType == ODT_MENU ? nullptr : ControlById(static_cast<int>(dis->CtlID)))
+            if (c->DrawItem(*dis)) return TRUE;
+        return std::nullopt;
+    }
+    auto* mis = reinterpret_cast<MEASUREITEMSTRUCT*>(lp);
+    if (Control* c = mis->CtlType == ODT_MENU ? nullptr : ControlById(static_cast<int>(mis->CtlID)))
+        if (c->MeasureItem(*mis)) return TRUE;
+    return std::nullopt;
+}
+
+std::optional<LRESULT> Form::Activated(WPARAM wp) {
+    if (!remembersFocus_) return std::nullopt;
+    if (LOWORD(wp) == WA_INACTIVE) {
+        // Remember where the focus was, to bring it back on the next activation.
+        if (Control* focused = FocusedControl()) activeControl_ = focused;
+        return std::nullopt;
+    }
+    HWND target = activeControl_ ? activeControl_->Handle() : nullptr;
+    if (target && IsWindowEnabled(target) && !IsIconic(hwnd_)) {
+        ::SetFocus(target);
+        return 0;
+    }
+    return std::nullopt;
+}
+
+void Form::Resized(WPARAM kind) {
+    if (kind == SIZE_MINIMIZED) {
+        if (OnMinimize) OnMinimize();
+    } else if (!creating_) {
+        Layout();
+        if (OnResize) OnResize();
+    }
+}
+
+std::optional<LRESULT> Form::EraseBackground(HDC dc) {
+    if (params_.background == CLR_INVALID) return std::nullopt;
+    RECT rc{};
+    GetClientRect(hwnd_, &rc);
+    FillRect(dc, &rc, Brush(params_.background));
+    return 1;
+}
+
+std::optional<LRESULT> Form::PaintClient() {
+    if (!OnPaint) return std::nullopt;
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd_, &ps);
+    OnPaint(dc);
+    EndPaint(hwnd_, &ps);
+    return 0;
+}
+
+void Form::FocusNextControl(WPARAM wp, LPARAM lp) {
+    // A multi-line edit asks for this on Tab, as it keeps the key from the dialog navigation.
+    HWND next = LOWORD(lp) ? reinterpret_cast<HWND>(wp) : GetNextDlgTabItem(hwnd_, GetFocus(), wp != 0);
+    if (next) ::SetFocus(next);
+}
+
+void Form::Closing() {
+    if (OnClose) OnClose();
+    if (inModal_) {
+        if (modalResult_ == 0) modalResult_ = IDCANCEL;
+        return;
+    }
+    DestroyWindow(hwnd_);
 }
 
 HFONT Form::AcquireFont(const FontSpec& spec) {
@@ -387,18 +454,18 @@ void Form::SetCaption(const std::string& caption) {
     if (hwnd_) SetWindowTextW(hwnd_, dw::Widen(caption).c_str());
 }
 
-std::string Form::Caption() const {
-    int n = GetWindowTextLengthW(hwnd_);
-    std::wstring text(static_cast<size_t>(n) + 1, L'\0');
-    GetWindowTextW(hwnd_, text.data(), n + 1);
-    text.resize(static_cast<size_t>(n));
-    return dw::Narrow(text);
-}
+std::string Form::Caption() const { return dw::Narrow(WindowText(hwnd_)); }
 
 void Form::Show(int showCommand) { ShowWindow(hwnd_, showCommand); }
 void Form::Hide() { ShowWindow(hwnd_, SW_HIDE); }
 bool Form::Visible() const { return hwnd_ && IsWindowVisible(hwnd_) != FALSE; }
 void Form::Close() { PostMessageW(hwnd_, WM_CLOSE, 0, 0); }
+
+bool Form::CloseOnEscape(UINT key) {
+    if (key != VK_ESCAPE) return false;
+    Close();
+    return true;
+}
 
 int Form::ShowModal(HWND owner) {
     Create();
@@ -426,6 +493,18 @@ int Form::ShowModal(HWND owner) {
     if (hwnd_) ShowWindow(hwnd_, SW_HIDE);
     if (owner) SetForegroundWindow(owner);
     return modalResult_;
+}
+
+void Form::ShareMouseEvents(std::initializer_list<Control*> surfaces,
+                            const std::function<void(Control*, MouseButton, POINT)>& down,
+                            const std::function<void(Control*, POINT)>& move,
+                            const std::function<void(Control*, MouseButton, POINT)>& up) {
+    for (Control* surface : surfaces) {
+        MouseEvents& events = surface ? static_cast<MouseEvents&>(*surface) : *this;
+        events.OnMouseDown = [down, surface](MouseButton button, POINT point) { down(surface, button, point); };
+        events.OnMouseMove = [move, surface](POINT point) { move(surface, point); };
+        events.OnMouseUp = [up, surface](MouseButton button, POINT point) { up(surface, button, point); };
+    }
 }
 
 void Form::OnCommandId(int id, std::function<void(int)> handler) { commands_[id] = std::move(handler); }

@@ -6,12 +6,24 @@
 // window and every control's window, in the order the controls were constructed, arms the timers
 // and runs OnCreate. Child creation sends the parent messages at once (WM_PARENTNOTIFY,
 // WM_NOTIFYFORMAT, WM_MEASUREITEM, EN_CHANGE ...); they can only ever reach a finished form.
+//
+// Member names: a data member of ours ends in an underscore (`grid_`, `drag_`), except the public
+// fields of plain structs and the events (`FormParams::style`, `OnClick`); a member the design
+// names keeps the design's spelling, without one (`Panel1`, `tmTimer`, `dragging`, `dx`,
+// `outCanvas`), and gets a short comment at its declaration where that name says little.
+//
+// The identifiers of a window that tests reach from outside live in `<module>ids.h` beside its
+// `<module>.cpp` (app/mainids.h, about/aboutids.h ...): namespace dw::<module>ids with kClass (the
+// window class), enum Control (child controls) and enum Command (menu items), named as the design
+// names them. The window's own source calls them `ids::` (namespace ids = dw::<module>ids).
 #pragma once
 
 #include <windows.h>
 
 #include <functional>
+#include <initializer_list>
 #include <map>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <unordered_map>
@@ -28,6 +40,9 @@ enum class MouseButton { Left, Right, Middle, Other };
 // The button of a WM_xBUTTONDOWN, ...UP or ...DBLCLK message.
 MouseButton MouseButtonOf(UINT msg);
 
+// The text of a window: a form's caption or a control's text.
+std::wstring WindowText(HWND window);
+
 // The mouse events of a window (a form or a control), points in its client coordinates. While a
 // button is down and a move or up handler is set, the window keeps the mouse, so that a drag can
 // leave it.
@@ -39,8 +54,31 @@ struct MouseEvents {
     // sees it first.
     std::function<void()> OnDblClick;
 
-    // Runs the handler of a mouse message of `hwnd`; true when one ran.
+    // Runs the handler of a mouse message of `hwnd`; true when one ran (never for other messages).
     bool ServeMouse(HWND hwnd, UINT msg, LPARAM lp);
+};
+
+class Form;
+
+// Dragging a form by its body, for windows without a caption to drag by (the borderless update
+// popup, the about box): a press of any button but the right one starts a drag, every move then
+// shifts the window by as much as the mouse moved, and a release of any button ends it. The
+// form's mouse handlers pass their events on with the surface the mouse is on (`sender`: one of
+// the form's controls, or nullptr for the form's own client area; points in its client
+// coordinates).
+class FormDrag {
+public:
+    explicit FormDrag(Form& form) : form_(form) {}
+    void MouseDown(const Control* sender, MouseButton button, POINT point);
+    void MouseMove(const Control* sender, POINT point);
+    void MouseUp() { dragging = false; }
+
+    bool dragging = false;
+    int dx = 0;  // screen position of the mouse at the last drag step
+    int dy = 0;
+
+private:
+    Form& form_;
 };
 
 struct FontSpec {
@@ -68,6 +106,10 @@ struct FormParams {
     bool centre = true;            // centred on its monitor's work area when created
 };
 
+// A dialog's window: a caption with the system menu only (no minimise or maximise box), a fixed
+// size of designWidth x designHeight, centred, owned by `owner`.
+FormParams DialogParams(const wchar_t* className, HWND owner, int designWidth, int designHeight);
+
 class Form : public MouseEvents {
 public:
     explicit Form(const FormParams& params);
@@ -90,6 +132,10 @@ public:
     void Hide();
     bool Visible() const;
     void Close();  // posts WM_CLOSE
+    // A key handler's answer for the dialogs that close on Escape: closes the form (as its close
+    // box does) and takes the key when `key` is Escape; leaves any other key alone. `key` is a
+    // virtual key (OnKeyDown) or a character (OnKeyPress): Escape is 27 in both.
+    bool CloseOnEscape(UINT key);
 
     // Modal showing (creates the form first when needed): disables the owner and runs a nested
     // loop until a modal result is set or the form closes. Returns the modal result (IDCANCEL
@@ -130,11 +176,25 @@ public:
     std::function<void()> OnResize;      // the client area changed size (after Layout)
     // The mouse events (MouseEvents) are those of the form's own client area, not its controls'.
 
-    // The control that takes the focus whenever the form becomes active (nullptr, the default:
-    // the window itself takes it). Once one is set, the control that has the focus when the form
-    // is deactivated takes its place, so the focus comes back where the user left it.
-    void SetActiveControl(Control* control) { activeControl_ = control; }
+    // Gives the form's own client area (nullptr in `surfaces`) and each control of `surfaces` the
+    // same three mouse handlers, which are told the surface an event happened on.
+    void ShareMouseEvents(std::initializer_list<Control*> surfaces,
+                          const std::function<void(Control*, MouseButton, POINT)>& down,
+                          const std::function<void(Control*, POINT)>& move,
+                          const std::function<void(Control*, MouseButton, POINT)>& up);
+
+    // Focus memory, as a dialog has it. Once SetActiveControl has named a control (nullptr: none
+    // for now), the form gives the focus to its active control whenever it becomes active, unless
+    // that control is disabled (the window itself takes the focus then, as it does in a form that
+    // never named one); and when the form is deactivated, the control that has the focus then
+    // becomes the active one. So the focus comes back where the user left it.
+    void SetActiveControl(Control* control) {
+        activeControl_ = control;
+        remembersFocus_ = true;
+    }
     Control* ActiveControl() const { return activeControl_; }
+    // The form's control that has the focus now, or nullptr.
+    Control* FocusedControl() const { return ControlOf(GetFocus()); }
 
     // Sizes the window for a client area of designW x designH design pixels at the current DPI,
     // centred on the work area of its owner's (or its own) monitor when `centre`.
@@ -151,8 +211,19 @@ protected:
 private:
     static LRESULT CALLBACK WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
     LRESULT Dispatch(UINT msg, WPARAM wp, LPARAM lp);
+    // Parts of Dispatch. An empty answer leaves the message to the system's default handling.
+    std::optional<LRESULT> RouteCommand(int id, int code);
+    std::optional<LRESULT> RouteNotify(NMHDR* hdr);
+    std::optional<LRESULT> FireTimer(UINT_PTR id);
+    std::optional<LRESULT> RouteOwnerDraw(UINT msg, LPARAM lp);
+    std::optional<LRESULT> ChildColors(HDC dc, HWND child);
+    std::optional<LRESULT> Activated(WPARAM wp);
+    std::optional<LRESULT> EraseBackground(HDC dc);
+    std::optional<LRESULT> PaintClient();
+    void Resized(WPARAM kind);
+    void FocusNextControl(WPARAM wp, LPARAM lp);
+    void Closing();
     void ApplyDpi(int dpi, const RECT* suggested);
-    LRESULT ColorFor(HDC dc, HWND child);
     HBRUSH Brush(COLORREF color);
 
     struct HeldFont {
@@ -176,6 +247,7 @@ private:
     std::unordered_map<HWND, Control*> byHandle_;
     std::map<UINT_PTR, Timer*> timers_;
     Control* activeControl_ = nullptr;
+    bool remembersFocus_ = false;
     friend class Control;
 };
 

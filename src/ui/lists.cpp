@@ -1,4 +1,5 @@
-// The list-like controls: combo box, rich edit, list view, spin edit and status bar.
+#include "ui/lists.h"
+
 #include <richedit.h>
 
 #include <algorithm>
@@ -6,7 +7,6 @@
 
 #include "base/text.h"
 #include "base/winstr.h"
-#include "ui/controls.h"
 
 namespace ui {
 

@@ -10,34 +10,27 @@
 #include <vector>
 
 #include "about/aboutids.h"
-#include "app/ids.h"
+#include "app/mainids.h"
 #include "driver.h"
+#include "i18n/translationids.h"
 #include "support.h"
 
 namespace dw::e2e {
 namespace {
-
-namespace about = dw::aboutids;
 
 constexpr DWORD kBoxTimeoutMs = 10000;
 constexpr char kGermanIni[] = "[Settings]\r\nLanguageFile=German.lang.txt\r\n";
 
 // Opens the box from the tray menu's About item; the box runs modally, so the command is posted.
 HWND OpenAboutBox(AppProcess& app) {
-    app.PostCommand(ids::About1);
-    return FindTopWindow(app.Pid(), about::kClass, L"", kBoxTimeoutMs);
+    app.PostCommand(mainids::About1);
+    return FindTopWindow(app.Pid(), aboutids::kClass, L"", kBoxTimeoutMs);
 }
 
 HWND Part(HWND box, int id) {
     HWND control = FindControl(box, id);
     if (!control) throw std::runtime_error("the about box has no control " + std::to_string(id));
     return control;
-}
-
-RECT WindowRectOf(HWND window) {
-    RECT r{};
-    GetWindowRect(window, &r);
-    return r;
 }
 
 // The client area in screen coordinates.
@@ -135,9 +128,9 @@ TEST_P(AboutTextTest, ShowsTheProductWithItsVersionAndTranslatedCaption) {
     ASSERT_NE(box, nullptr) << "no about box appeared";
 
     EXPECT_EQ(WindowText(box), GetParam().caption);
-    EXPECT_EQ(WindowText(Part(box, about::Label2)), L"Drivewake 5.1");
-    EXPECT_EQ(WindowText(Part(box, about::BitBtn1)), L"OK");
-    EXPECT_EQ(WindowText(Part(box, about::BitBtn2)), L"Info");
+    EXPECT_EQ(WindowText(Part(box, aboutids::Label2)), L"Drivewake 5.1");
+    EXPECT_EQ(WindowText(Part(box, aboutids::BitBtn1)), L"OK");
+    EXPECT_EQ(WindowText(Part(box, aboutids::BitBtn2)), L"Info");
     // Modal: the main window takes no input while the box is open.
     EXPECT_FALSE(IsWindowEnabled(app.MainWindow()));
 }
@@ -168,9 +161,9 @@ TEST_P(AboutEscapeTest, EscapeOnTheButtonClosesAndDestroysTheBox) {
     EXPECT_NE(OpenAboutBox(app), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Buttons, AboutEscapeTest, testing::Values(about::BitBtn1, about::BitBtn2),
+INSTANTIATE_TEST_SUITE_P(Buttons, AboutEscapeTest, testing::Values(aboutids::BitBtn1, aboutids::BitBtn2),
                          [](const testing::TestParamInfo<int>& info) {
-                             return std::string(info.param == about::BitBtn1 ? "OK" : "Info");
+                             return std::string(info.param == aboutids::BitBtn1 ? "OK" : "Info");
                          });
 
 // The tray menu still works while the box is open (the main window is only disabled): its dialog
@@ -179,8 +172,8 @@ TEST(AboutTray, DialogItemsWhileTheBoxIsOpenOpenNoSecondDialog) {
     AppProcess app;
     HWND box = OpenAboutBox(app);
     ASSERT_NE(box, nullptr) << "no about box appeared";
-    app.PostCommand(ids::About1);
-    app.PostCommand(ids::Language1);
+    app.PostCommand(mainids::About1);
+    app.PostCommand(mainids::Language1);
     app.Settle();
     auto count = [&](const wchar_t* className) {
         struct Search {
@@ -199,8 +192,8 @@ TEST(AboutTray, DialogItemsWhileTheBoxIsOpenOpenNoSecondDialog) {
             reinterpret_cast<LPARAM>(&search));
         return search.found;
     };
-    EXPECT_EQ(count(about::kClass), 1);
-    EXPECT_EQ(count(L"TTranslateForm"), 0);
+    EXPECT_EQ(count(aboutids::kClass), 1);
+    EXPECT_EQ(count(translationids::kClass), 0);
     EXPECT_TRUE(IsWindow(box));
 }
 
@@ -216,11 +209,11 @@ TEST(AboutLicense, InfoMenuLicenseOpensTheFileBesideTheProgramInNotepad) {
     ASSERT_NE(box, nullptr) << "no about box appeared";
 
     // Info drops its menu down from the button's bottom-left corner.
-    HWND info = Part(box, about::BitBtn2);
+    HWND info = Part(box, aboutids::BitBtn2);
     PostClick(info);
     HWND menu = FindTopWindow(app.Pid(), L"#32768", L"", kBoxTimeoutMs);
     ASSERT_NE(menu, nullptr) << "the Info menu did not open";
-    RECT button = WindowRectOf(info), dropped = WindowRectOf(menu);
+    RECT button = ScreenRect(info), dropped = ScreenRect(menu);
     EXPECT_EQ(dropped.left, button.left) << "menu " << Show(dropped) << ", button " << Show(button);
     EXPECT_EQ(dropped.top, button.bottom) << "menu " << Show(dropped) << ", button " << Show(button);
 
@@ -247,7 +240,7 @@ TEST(AboutMenu, ClickOnInfoWhileItsMenuIsOpenOnlyClosesItAndTheNextOneOpensIt) {
     AppProcess app;
     HWND box = OpenAboutBox(app);
     ASSERT_NE(box, nullptr) << "no about box appeared";
-    HWND info = Part(box, about::BitBtn2);
+    HWND info = Part(box, aboutids::BitBtn2);
     ASSERT_TRUE(BringToFront(box));
 
     auto open = [&] { return PopupMenuOpen(app.Pid()); };
@@ -282,7 +275,7 @@ TEST_P(AboutMissingLicenseTest, ShowsFileNotFoundAndTheBoxStaysOpen) {
     HWND box = OpenAboutBox(app);
     ASSERT_NE(box, nullptr) << "no about box appeared";
 
-    PostMessageW(box, WM_COMMAND, MAKEWPARAM(about::LicensePrivacyPolicy1, 0), 0);
+    PostMessageW(box, WM_COMMAND, MAKEWPARAM(aboutids::LicensePrivacyPolicy1, 0), 0);
     HWND message = FindMessageBox(app.Pid(), GetParam().caption, kBoxTimeoutMs);
     ASSERT_NE(message, nullptr) << "no message box captioned " << support::Narrow(GetParam().caption);
     EXPECT_EQ(MessageBoxText(message), GetParam().text);
@@ -306,7 +299,7 @@ TEST(AboutRain, GreenLettersChangeInTheMarginWhileTheContentStaysUntouched) {
     HWND box = OpenAboutBox(app);
     ASSERT_NE(box, nullptr) << "no about box appeared";
     const RECT client = ClientOnScreen(box);
-    const RECT content = WindowRectOf(Part(box, about::Panel1));
+    const RECT content = ScreenRect(Part(box, aboutids::Panel1));
     auto inContent = [&](LONG x, LONG y) {
         return x >= content.left && x < content.right && y >= content.top && y < content.bottom;
     };
@@ -362,12 +355,12 @@ TEST(AboutPicture, IconDoubleClickSlidesTheContentOutAndPictureDoubleClickBrings
     AppProcess app;
     HWND box = OpenAboutBox(app);
     ASSERT_NE(box, nullptr) << "no about box appeared";
-    HWND content = Part(box, about::Panel1), egg = Part(box, about::PanelEgg);
-    HWND icon = Part(box, about::Image1), picture = Part(box, about::ImageEgg);
-    const RECT home = WindowRectOf(content);
+    HWND content = Part(box, aboutids::Panel1), egg = Part(box, aboutids::PanelEgg);
+    HWND icon = Part(box, aboutids::Image1), picture = Part(box, aboutids::ImageEgg);
+    const RECT home = ScreenRect(content);
     const RECT client = ClientOnScreen(box);
     ASSERT_FALSE(IsWindowVisible(egg));
-    auto slidOut = [&] { return WindowRectOf(content).left >= client.right; };
+    auto slidOut = [&] { return ScreenRect(content).left >= client.right; };
 
     for (int round = 1; round <= 2; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
@@ -375,15 +368,15 @@ TEST(AboutPicture, IconDoubleClickSlidesTheContentOutAndPictureDoubleClickBrings
         // The slide has begun when this arrives: a double click on the picture does nothing then.
         PostDoubleClick(picture);
         ASSERT_TRUE(WaitFor([&] { return slidOut() && IsWindowVisible(egg); }, kBoxTimeoutMs))
-            << "content at " << Show(WindowRectOf(content)) << ", picture shown: " << IsWindowVisible(egg);
-        RECT shown = WindowRectOf(egg);
+            << "content at " << Show(ScreenRect(content)) << ", picture shown: " << IsWindowVisible(egg);
+        RECT shown = ScreenRect(egg);
         EXPECT_LE(std::abs((shown.left - client.left) - (client.right - shown.right)), 1) << Show(shown);
         EXPECT_LE(std::abs((shown.top - client.top) - (client.bottom - shown.bottom)), 1) << Show(shown);
-        EXPECT_EQ(WindowRectOf(content).top, home.top);
+        EXPECT_EQ(ScreenRect(content).top, home.top);
 
         PostDoubleClick(picture);
         RECT back{};
-        EXPECT_TRUE(WaitFor([&] { back = WindowRectOf(content); return !IsWindowVisible(egg) && EqualRect(&back, &home); },
+        EXPECT_TRUE(WaitFor([&] { back = ScreenRect(content); return !IsWindowVisible(egg) && EqualRect(&back, &home); },
                             kBoxTimeoutMs))
             << "picture shown: " << IsWindowVisible(egg) << ", content at " << Show(back) << " instead of " << Show(home);
     }
@@ -406,9 +399,9 @@ TEST_P(AboutDragTest, DraggingTheContentMovesTheBoxExceptWithTheRightButton) {
     HWND box = OpenAboutBox(app);
     ASSERT_NE(box, nullptr) << "no about box appeared";
     ASSERT_TRUE(BringToFront(box));
-    const RECT before = WindowRectOf(box);
+    const RECT before = ScreenRect(box);
     // A point on the content panel below the logo, clear of its controls.
-    const RECT content = WindowRectOf(Part(box, about::Panel1));
+    const RECT content = ScreenRect(Part(box, aboutids::Panel1));
     const POINT start{content.left + 8, content.top + (content.bottom - content.top) * 2 / 3};
     const POINT by{40, 25};
     // Each step waits until the program has seen the move: the box follows it, or, with the right
@@ -424,7 +417,7 @@ TEST_P(AboutDragTest, DraggingTheContentMovesTheBoxExceptWithTheRightButton) {
                                                       before.right + offset.x, before.bottom + offset.y}
                                                : before;
         auto there = [&] {
-            after = WindowRectOf(box);
+            after = ScreenRect(box);
             return EqualRect(&after, &expected) != FALSE;
         };
         if (GetParam().moves)

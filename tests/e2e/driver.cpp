@@ -7,7 +7,7 @@
 #include <functional>
 #include <stdexcept>
 
-#include "app/ids.h"
+#include "app/mainids.h"
 #include "support.h"
 #include "../common/settingsfile.h"
 
@@ -587,7 +587,7 @@ void EnsureTimeoutExe() {
 
 HWND FindMainWindow(DWORD pid) {
     return FirstTopWindow(
-        [&](HWND window) { return WindowPid(window) == pid && ClassName(window) == dw::ids::kMainClass; });
+        [&](HWND window) { return WindowPid(window) == pid && ClassName(window) == dw::mainids::kClass; });
 }
 
 AppProcess::AppProcess() : AppProcess(Options{}) {}
@@ -661,7 +661,7 @@ namespace {
 DWORD FindInstanceOf(const std::wstring& exe, DWORD except) {
     HWND found = FirstTopWindow([&](HWND window) {
         DWORD pid = WindowPid(window);
-        if (pid == except || ClassName(window) != dw::ids::kMainClass) return false;
+        if (pid == except || ClassName(window) != dw::mainids::kClass) return false;
         HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
         if (!process) return false;
         wchar_t image[MAX_PATH * 2] = L"";
@@ -709,13 +709,13 @@ HWND AppProcess::Control(int id) const {
 }
 
 ListView AppProcess::DriveList() const {
-    HWND list = Control(dw::ids::CheckListBox1);
+    HWND list = Control(dw::mainids::CheckListBox1);
     if (!list) throw std::runtime_error("the main window has no drive list");
     return ListView(list);
 }
 
 std::wstring AppProcess::Status() const {
-    HWND bar = Control(dw::ids::StatusBar1);
+    HWND bar = Control(dw::mainids::StatusBar1);
     if (!bar) throw std::runtime_error("the main window has no status bar");
     return StatusText(bar);
 }
@@ -816,9 +816,14 @@ void MouseInput(std::initializer_list<DWORD> events) {
     if (SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)) != inputs.size()) Fail("SendInput");
 }
 
-POINT CentreOf(HWND window) {
+RECT ScreenRect(HWND window) {
     RECT r{};
     GetWindowRect(window, &r);
+    return r;
+}
+
+POINT CentreOf(HWND window) {
+    const RECT r = ScreenRect(window);
     return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
 }
 
@@ -872,7 +877,7 @@ std::string BrowserRecorder::Calls() const { return ReadFileBytes(log_).value_or
 void AppProcess::Settle() const {
     // The drive list's hot item means nothing to the program (it does not track the pointer): a
     // value no row has is posted and read back, and the old one is put back.
-    HWND list = Control(dw::ids::CheckListBox1);
+    HWND list = Control(dw::mainids::CheckListBox1);
     if (!list) throw std::runtime_error("the main window has no drive list");
     constexpr LRESULT kMark = 0x5A5A;
     LRESULT old = Send(list, LVM_GETHOTITEM, 0, 0);

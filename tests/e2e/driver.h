@@ -139,6 +139,8 @@ bool MoveCursor(POINT at, DWORD timeoutMs = 10000);
 // Mouse events (MOUSEEVENTF_LEFTDOWN, ...UP, MOUSEEVENTF_MOVE ...) where the pointer is, handed to
 // the system in one go, so that they follow each other as quickly as input can.
 void MouseInput(std::initializer_list<DWORD> events);
+// A window's rectangle on the screen (GetWindowRect: its frame included).
+RECT ScreenRect(HWND window);
 // The middle of a window, in screen coordinates.
 POINT CentreOf(HWND window);
 // `count` left clicks in the middle of a window, in one go: 2 is a quick double-click. False when

@@ -10,15 +10,13 @@
 #include <vector>
 
 #include "../online/testservice.h"
-#include "app/ids.h"
+#include "app/mainids.h"
 #include "driver.h"
 #include "online/feedbackids.h"
 #include "support.h"
 
 namespace dw::e2e {
 namespace {
-
-namespace fid = dw::feedback_ids;
 
 constexpr wchar_t kCaption[] = L"Drivewake feedback";
 constexpr DWORD kAnswerTimeoutMs = 30000;  // two attempts of at most 6 s each, plus Wine's pace
@@ -30,8 +28,8 @@ constexpr char kVersion[] = "version=5.1";
 
 // Opens the dialog with the main menu's "Send Feedback..." and waits for it.
 HWND OpenFeedback(const AppProcess& app, const std::wstring& caption = kCaption) {
-    app.PostCommand(ids::SendFeedback2);
-    HWND dialog = FindTopWindow(app.Pid(), fid::kFormClass, caption, kWindowTimeoutMs);
+    app.PostCommand(mainids::SendFeedback2);
+    HWND dialog = FindTopWindow(app.Pid(), feedbackids::kClass, caption, kWindowTimeoutMs);
     if (!dialog) ADD_FAILURE() << "no feedback dialog captioned " << support::Narrow(caption);
     return dialog;
 }
@@ -153,11 +151,11 @@ TEST_P(FeedbackSendTest, SuccessBoxClosesTheDialogAndTheServiceStoredIt) {
     ASSERT_TRUE(dialog);
     if (c.choicePicture) PostLeftClick(FindControl(dialog, c.choicePicture));
     const std::string message = Unique("Great tool");
-    ASSERT_TRUE(SetText(FindControl(dialog, fid::Memo1), L" \r\n\t" + support::Widen(message) + L"\r\n  "));
-    ASSERT_TRUE(SetText(FindControl(dialog, fid::Edit1), c.address));
+    ASSERT_TRUE(SetText(FindControl(dialog, feedbackids::Memo1), L" \r\n\t" + support::Widen(message) + L"\r\n  "));
+    ASSERT_TRUE(SetText(FindControl(dialog, feedbackids::Edit1), c.address));
     test::ForgetServiceRequests();
 
-    PostClick(FindControl(dialog, fid::BitBtn1));
+    PostClick(FindControl(dialog, feedbackids::BitBtn1));
     EXPECT_EQ(AnswerBox(app.Pid(), L"Success", kAnswerTimeoutMs), kSuccessText);
     EXPECT_TRUE(WaitFor([&] { return Closed(dialog); }, kSendTimeoutMs)) << "the dialog stays after the success box";
 
@@ -174,11 +172,11 @@ TEST_P(FeedbackSendTest, SuccessBoxClosesTheDialogAndTheServiceStoredIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Feedback, FeedbackSendTest,
-    testing::Values(SendCase{"LikedNoAddress", L"loopback", fid::Image1, L"", "I like it!\r", ""},
-                    SendCase{"DislikedNoAddress", L"loopback", fid::Image2, L"", "I dislike it!\r", ""},
+    testing::Values(SendCase{"LikedNoAddress", L"loopback", feedbackids::Image1, L"", "I like it!\r", ""},
+                    SendCase{"DislikedNoAddress", L"loopback", feedbackids::Image2, L"", "I dislike it!\r", ""},
                     SendCase{"AddressTrimmed", L"loopback", 0, L"  a.b+c@example.co.uk \t", "", "a.b+c@example.co.uk"},
                     // The https attempt fails at once on this port; plain http answers.
-                    SendCase{"HttpsDownHttpUp", L"loopback-plain", fid::Image1, L"", "I like it!\r", ""}),
+                    SendCase{"HttpsDownHttpUp", L"loopback-plain", feedbackids::Image1, L"", "I like it!\r", ""}),
     [](const testing::TestParamInfo<SendCase>& info) { return std::string(info.param.name); });
 
 // ---- clicks on the choice ----
@@ -202,10 +200,10 @@ TEST_P(FeedbackChoiceClicksTest, EveryPressOfADoubleClickTogglesTheChoice) {
     HWND dialog = OpenFeedback(app);
     ASSERT_TRUE(dialog);
     const std::string message = Unique("Clicked");
-    ASSERT_TRUE(SetText(FindControl(dialog, fid::Memo1), support::Widen(message)));
+    ASSERT_TRUE(SetText(FindControl(dialog, feedbackids::Memo1), support::Widen(message)));
     ASSERT_TRUE(BringToFront(dialog));
     for (const auto& [control, count] : c.clicks) ASSERT_TRUE(ClickWithMouse(FindControl(dialog, control), count));
-    ASSERT_TRUE(ClickWithMouse(FindControl(dialog, fid::BitBtn1)));
+    ASSERT_TRUE(ClickWithMouse(FindControl(dialog, feedbackids::BitBtn1)));
 
     EXPECT_EQ(AnswerBox(app.Pid(), L"Success", kAnswerTimeoutMs), kSuccessText);
     // What the service stored (the update check may have asked it something since).
@@ -216,9 +214,10 @@ TEST_P(FeedbackChoiceClicksTest, EveryPressOfADoubleClickTogglesTheChoice) {
 
 INSTANTIATE_TEST_SUITE_P(
     Feedback, FeedbackChoiceClicksTest,
-    testing::Values(ChoiceClicksCase{"DoubleClickOnTheLikePicture", {{fid::Image1, 2}}, ""},
-                    ChoiceClicksCase{"DoubleClickOnTheLikePanel", {{fid::Panel4, 2}}, ""},
-                    ChoiceClicksCase{"DislikeThenDoubleClickOnIt", {{fid::Image2, 1}, {fid::Panel5, 2}}, "I dislike it!\r"}),
+    testing::Values(ChoiceClicksCase{"DoubleClickOnTheLikePicture", {{feedbackids::Image1, 2}}, ""},
+                    ChoiceClicksCase{"DoubleClickOnTheLikePanel", {{feedbackids::Panel4, 2}}, ""},
+                    ChoiceClicksCase{"DislikeThenDoubleClickOnIt", {{feedbackids::Image2, 1}, {feedbackids::Panel5, 2}},
+                                     "I dislike it!\r"}),
     [](const testing::TestParamInfo<ChoiceClicksCase>& info) { return std::string(info.param.name); });
 
 // German texts; the like and dislike panels are reached with Tab and pressed with Space.
@@ -226,9 +225,10 @@ TEST_F(FeedbackDialog, GermanInterfaceSendsTheEnglishMarkerWithTheTranslation) {
     AppProcess app(Copy(L"loopback", "[Settings]\r\nLanguageFile=German.lang.txt\r\n"));
     HWND dialog = OpenFeedback(app, L"Drivewake Feedback");
     ASSERT_TRUE(dialog);
-    HWND like = FindControl(dialog, fid::Panel4), dislike = FindControl(dialog, fid::Panel5), memo = FindControl(dialog, fid::Memo1);
+    HWND like = FindControl(dialog, feedbackids::Panel4), dislike = FindControl(dialog, feedbackids::Panel5);
+    HWND memo = FindControl(dialog, feedbackids::Memo1);
     EXPECT_EQ(WindowText(like), L"Gef\u00e4llt mir!");
-    EXPECT_EQ(WindowText(FindControl(dialog, fid::BitBtn1)), L"Senden");
+    EXPECT_EQ(WindowText(FindControl(dialog, feedbackids::BitBtn1)), L"Senden");
     ASSERT_TRUE(BringToFront(dialog));
     ASSERT_TRUE(WaitFor([&] { return FocusOf(dialog) == memo; }, kSendTimeoutMs)) << "the message does not have the focus";
 
@@ -244,7 +244,7 @@ TEST_F(FeedbackDialog, GermanInterfaceSendsTheEnglishMarkerWithTheTranslation) {
     const std::string message = Unique("Prima");
     ASSERT_TRUE(SetText(memo, support::Widen(message)));
     test::ForgetServiceRequests();
-    PostClick(FindControl(dialog, fid::BitBtn1));
+    PostClick(FindControl(dialog, feedbackids::BitBtn1));
     EXPECT_EQ(AnswerBox(app.Pid(), L"Erfolg", kAnswerTimeoutMs), L"Ihr Feedback ist eingegangen.\r\rVielen Dank!");
     EXPECT_TRUE(WaitFor([&] { return Closed(dialog); }, kSendTimeoutMs));
     EXPECT_EQ(test::LastServiceRequest().fields,
@@ -257,13 +257,13 @@ TEST_F(FeedbackDialog, BlankMessageSendsNothingAndFocusesTheMessage) {
     AppProcess app(Copy(L"loopback"));
     HWND dialog = OpenFeedback(app);
     ASSERT_TRUE(dialog);
-    PostLeftClick(FindControl(dialog, fid::Image1));  // a choice alone is no message
-    ASSERT_TRUE(SetText(FindControl(dialog, fid::Memo1), L"  \r\n \t\r\n"));
+    PostLeftClick(FindControl(dialog, feedbackids::Image1));  // a choice alone is no message
+    ASSERT_TRUE(SetText(FindControl(dialog, feedbackids::Memo1), L"  \r\n \t\r\n"));
     test::ForgetServiceRequests();
 
     // The click handler returns: no box is waiting for the user.
-    ASSERT_TRUE(ClickButton(FindControl(dialog, fid::BitBtn1)));
-    EXPECT_EQ(FocusOf(dialog), FindControl(dialog, fid::Memo1));
+    ASSERT_TRUE(ClickButton(FindControl(dialog, feedbackids::BitBtn1)));
+    EXPECT_EQ(FocusOf(dialog), FindControl(dialog, feedbackids::Memo1));
     EXPECT_FALSE(FindMessageBox(app.Pid(), L"", 0));
     EXPECT_FALSE(Closed(dialog));
     EXPECT_EQ(test::LastServiceRequest().method, "") << "something was sent";
@@ -273,12 +273,12 @@ TEST_F(FeedbackDialog, InvalidAddressShowsTheBoxAndSendsNothing) {
     AppProcess app(Copy(L"loopback"));
     HWND dialog = OpenFeedback(app);
     ASSERT_TRUE(dialog);
-    HWND edit = FindControl(dialog, fid::Edit1);
-    ASSERT_TRUE(SetText(FindControl(dialog, fid::Memo1), L"Hello"));
+    HWND edit = FindControl(dialog, feedbackids::Edit1);
+    ASSERT_TRUE(SetText(FindControl(dialog, feedbackids::Memo1), L"Hello"));
     ASSERT_TRUE(SetText(edit, L" john@example "));
     test::ForgetServiceRequests();
 
-    PostClick(FindControl(dialog, fid::BitBtn1));
+    PostClick(FindControl(dialog, feedbackids::BitBtn1));
     EXPECT_EQ(AnswerBox(app.Pid(), L"Failure", kWindowTimeoutMs), L"Invalid e-mail address!");
     EXPECT_TRUE(WaitFor([&] { return FocusOf(dialog) == edit; }, kSendTimeoutMs)) << "the address does not have the focus";
     EXPECT_FALSE(Closed(dialog));
@@ -294,14 +294,16 @@ TEST_F(FeedbackDialog, EscapeClosesWithoutSending) {
         const char* where;
         int tabs;  // Tab presses from the message
         int control;
-    } cases[] = {{"message", 0, fid::Memo1}, {"address", 1, fid::Edit1}, {"Send", 2, fid::BitBtn1}};
+    } cases[] = {{"message", 0, feedbackids::Memo1}, {"address", 1, feedbackids::Edit1},
+                 {"Send", 2, feedbackids::BitBtn1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.where);
         HWND dialog = OpenFeedback(app);
         ASSERT_TRUE(dialog);
-        ASSERT_TRUE(SetText(FindControl(dialog, fid::Memo1), L"not sent"));
+        ASSERT_TRUE(SetText(FindControl(dialog, feedbackids::Memo1), L"not sent"));
         ASSERT_TRUE(BringToFront(dialog));
-        ASSERT_TRUE(WaitFor([&] { return FocusOf(dialog) == FindControl(dialog, fid::Memo1); }, kSendTimeoutMs));
+        ASSERT_TRUE(
+            WaitFor([&] { return FocusOf(dialog) == FindControl(dialog, feedbackids::Memo1); }, kSendTimeoutMs));
         for (int i = 0; i < c.tabs; ++i) PressKey(VK_TAB);
         ASSERT_TRUE(WaitFor([&] { return FocusOf(dialog) == FindControl(dialog, c.control); }, kSendTimeoutMs))
             << "Tab does not reach it";
@@ -318,8 +320,9 @@ TEST_F(FeedbackDialog, ServiceDownShowsTheFailureBoxAndKeepsEverythingTyped) {
     AppProcess app(Copy(L"loopback-refused"));
     HWND dialog = OpenFeedback(app);
     ASSERT_TRUE(dialog);
-    HWND memo = FindControl(dialog, fid::Memo1), edit = FindControl(dialog, fid::Edit1), send = FindControl(dialog, fid::BitBtn1);
-    PostLeftClick(FindControl(dialog, fid::Panel5));  // dislike, clicked on the panel itself
+    HWND memo = FindControl(dialog, feedbackids::Memo1), edit = FindControl(dialog, feedbackids::Edit1);
+    HWND send = FindControl(dialog, feedbackids::BitBtn1);
+    PostLeftClick(FindControl(dialog, feedbackids::Panel5));  // dislike, clicked on the panel itself
     ASSERT_TRUE(SetText(memo, L"Line one\r\nLine two"));
     ASSERT_TRUE(SetText(edit, L"me@example.com"));
 
@@ -330,7 +333,7 @@ TEST_F(FeedbackDialog, ServiceDownShowsTheFailureBoxAndKeepsEverythingTyped) {
         << "the dialog takes no input after the failure";
     EXPECT_EQ(WindowText(memo), L"Line one\r\nLine two");
     EXPECT_EQ(WindowText(edit), L"me@example.com");
-    EXPECT_TRUE(WaitFor([&] { return ScreenColourAt(FindControl(dialog, fid::Panel5)) == GetSysColor(COLOR_HIGHLIGHT); },
+    EXPECT_TRUE(WaitFor([&] { return ScreenColourAt(FindControl(dialog, feedbackids::Panel5)) == GetSysColor(COLOR_HIGHLIGHT); },
                         kSendTimeoutMs))
         << "the dislike choice is gone";
     EXPECT_EQ(FocusOf(dialog), send);
@@ -343,7 +346,7 @@ TEST_F(FeedbackDialog, StalledServiceLeavesTheWindowPaintingWithInputDisabled) {
     AppProcess app(Copy(L"loopback-stalled"));
     HWND dialog = OpenFeedback(app);
     ASSERT_TRUE(dialog);
-    HWND memo = FindControl(dialog, fid::Memo1), send = FindControl(dialog, fid::BitBtn1);
+    HWND memo = FindControl(dialog, feedbackids::Memo1), send = FindControl(dialog, feedbackids::BitBtn1);
     ASSERT_TRUE(SetText(memo, L"Anyone there?"));
 
     PostClick(send);

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ids.h"
+#include "app/mainids.h"
 #include "driver.h"
 #include "support.h"
 
@@ -205,7 +205,7 @@ TEST_F(InstallerTest, InstallsPerUserRunsAndUninstallsWithoutTraces) {
         // Autostart on, and one option stored: the installed folder is writable, so the program
         // keeps its settings.ini beside itself.
         DWORD_PTR result = 0;
-        for (int command : {ids::Autostartatstartup1, ids::ShowErrors1})
+        for (int command : {mainids::Autostartatstartup1, mainids::ShowErrors1})
             ASSERT_TRUE(SendMessageTimeoutW(main, WM_COMMAND, command, 0, SMTO_ABORTIFHUNG, kSendTimeoutMs, &result));
         EXPECT_EQ(RegString(kRunKey, kRunValueName), L"\"" + InstallDir() + L"dvwake.exe\" /auto");
         EXPECT_TRUE(support::FileExists(InstallDir() + L"settings.ini"));

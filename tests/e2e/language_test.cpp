@@ -7,10 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "app/ids.h"
+#include "app/mainids.h"
 #include "driver.h"
 #include "base/text.h"
 #include "i18n/langfile.h"
+#include "i18n/translationids.h"
 #include "support.h"
 
 namespace dw::e2e {
@@ -40,14 +41,14 @@ struct LanguageDialog {
 };
 
 // Runs the menu command (Language... of the main menu or of the tray menu) and finds the dialog.
-LanguageDialog OpenLanguageDialog(const AppProcess& app, int command = ids::Language2) {
+LanguageDialog OpenLanguageDialog(const AppProcess& app, int command = mainids::Language2) {
     app.PostCommand(command);
     LanguageDialog dialog;
-    dialog.window = FindTopWindow(app.Pid(), L"TTranslateForm", L"", kWindowTimeoutMs);
+    dialog.window = FindTopWindow(app.Pid(), translationids::kClass, L"", kWindowTimeoutMs);
     if (!dialog.window) return dialog;
     dialog.list = OnlyChildOfClass(dialog.window, L"ComboBox");
     dialog.translators = OnlyChildOfClass(dialog.window, L"RICHEDIT50W");
-    dialog.ok = GetDlgItem(dialog.window, IDOK);
+    dialog.ok = GetDlgItem(dialog.window, translationids::Button1);
     return dialog;
 }
 
@@ -95,7 +96,7 @@ TEST(LanguageDialogTest, ListsTheLanguagesSortedWithTheActiveOneAndOkWithoutACha
     options.settingsIni = kGermanSettings;
     AppProcess app(options);
 
-    LanguageDialog dialog = OpenLanguageDialog(app, ids::Language2);
+    LanguageDialog dialog = OpenLanguageDialog(app, mainids::Language2);
     ASSERT_NE(dialog.window, nullptr) << "Language... opened no dialog";
     ASSERT_TRUE(dialog.Complete());
     EXPECT_EQ(WindowText(dialog.window), German(app, "Language"));
@@ -120,7 +121,7 @@ TEST(LanguageDialogTest, ShowsTheTranslatorsOfTheSelectedLanguageLineByLine) {
     options.files = {{L"Languages\\Esperanto.lang.txt", "{INFO:Translated By}Ana Lopez, Ben Ng\r\n{OK}Bone\r\n"}};
     AppProcess app(options);  // no setting, en-US: English
 
-    LanguageDialog dialog = OpenLanguageDialog(app, ids::Language1);  // from the tray menu
+    LanguageDialog dialog = OpenLanguageDialog(app, mainids::Language1);  // from the tray menu
     ASSERT_NE(dialog.window, nullptr) << "Language... opened no dialog";
     ASSERT_TRUE(dialog.Complete());
     EXPECT_EQ(WindowText(dialog.window), L"Language");
@@ -197,7 +198,7 @@ TEST(LanguageDialogTest, AnsweringYesStoresTheChoiceAndRestartsInIt) {
     options.settingsIni = kGermanSettings;
     AppProcess app(options);
     const std::wstring englishLabel = L"Disk Write Interval (sec):";
-    ASSERT_EQ(WindowText(app.Control(ids::Label1)), German(app, "Disk Write Interval (sec):"));
+    ASSERT_EQ(WindowText(app.Control(mainids::Label1)), German(app, "Disk Write Interval (sec):"));
     ASSERT_NE(German(app, "Disk Write Interval (sec):"), englishLabel) << "the check below would prove nothing";
 
     LanguageDialog dialog = OpenLanguageDialog(app);
@@ -220,7 +221,7 @@ TEST(LanguageDialogTest, AnsweringYesStoresTheChoiceAndRestartsInIt) {
     ASSERT_TRUE(app.AdoptNewInstance(kWindowTimeoutMs)) << "no new instance came up";
     ASSERT_NE(app.Pid(), oldPid);
     EXPECT_EQ(FindMessageBox(app.Pid(), L"Warning", 0), nullptr) << "the new instance met the old one";
-    EXPECT_EQ(WindowText(app.Control(ids::Label1)), englishLabel);
+    EXPECT_EQ(WindowText(app.Control(mainids::Label1)), englishLabel);
     LanguageDialog again = OpenLanguageDialog(app);
     ASSERT_TRUE(again.Complete()) << "no language dialog in the new instance";
     EXPECT_EQ(WindowText(again.window), L"Language");

@@ -9,8 +9,9 @@
 #include <vector>
 
 #include "about/aboutids.h"
-#include "app/ids.h"
+#include "app/mainids.h"
 #include "driver.h"
+#include "i18n/translationids.h"
 #include "support.h"
 
 #ifndef DW_SERVICE_HOST
@@ -39,7 +40,7 @@ struct LinkCase {
 void PrintTo(const LinkCase& c, std::ostream* out) { *out << c.name; }
 
 LinkDialog OpenAboutBox(const AppProcess& app) {
-    app.PostCommand(ids::About2);
+    app.PostCommand(mainids::About2);
     LinkDialog dialog;
     dialog.window = FindTopWindow(app.Pid(), aboutids::kClass, L"", kWindowTimeoutMs);
     if (!dialog.window) return dialog;
@@ -51,9 +52,9 @@ LinkDialog OpenAboutBox(const AppProcess& app) {
 }
 
 LinkDialog OpenLanguageDialog(const AppProcess& app) {
-    app.PostCommand(ids::Language2);
+    app.PostCommand(mainids::Language2);
     LinkDialog dialog;
-    dialog.window = FindTopWindow(app.Pid(), L"TTranslateForm", L"", kWindowTimeoutMs);
+    dialog.window = FindTopWindow(app.Pid(), translationids::kClass, L"", kWindowTimeoutMs);
     if (!dialog.window) return dialog;
     std::vector<HWND> links = ChildrenOfClass(dialog.window, L"DwLink");
     if (links.size() != 1) return dialog;

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/ids.h"
+#include "app/mainids.h"
 #include "driver.h"
 
 namespace dw::e2e {

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/ids.h"
+#include "app/mainids.h"
 #include "driver.h"
 #include "../common/runkey.h"
 #include "../common/settingsfile.h"
@@ -69,7 +69,7 @@ std::string DescribePlacement(HWND main) {
            " tray icon=" + std::to_string(TrayIconShown(main));
 }
 
-std::wstring ButtonText(const AppProcess& app) { return WindowText(app.Control(ids::BitBtn1)); }
+std::wstring ButtonText(const AppProcess& app) { return WindowText(app.Control(mainids::BitBtn1)); }
 
 template <class Case>
 std::string CaseName(const testing::TestParamInfo<Case>& info) {
@@ -99,7 +99,7 @@ TEST_P(OptionsToggleTest, EachCommandFlipsTheTickAndStoresIt) {
     if (c.storedAtStart) options.settingsIni = std::string("[Settings]\r\n") + c.key + "=" + c.storedAtStart + "\r\n";
     AppProcess app(options);
     if (c.autostartFirst) {
-        ASSERT_TRUE(app.SendCommand(ids::Autostartatstartup1));
+        ASSERT_TRUE(app.SendCommand(mainids::Autostartatstartup1));
     }
 
     ASSERT_TRUE(app.SendCommand(c.command));
@@ -111,18 +111,18 @@ TEST_P(OptionsToggleTest, EachCommandFlipsTheTickAndStoresIt) {
 INSTANTIATE_TEST_SUITE_P(
     Options, OptionsToggleTest,
     testing::Values(
-        ToggleCase{"MinimizeAtStartup", ids::StartMinimized1, "MinimizeStartup", nullptr, "ON", "OFF", true},
-        ToggleCase{"MinimizeAtStartupStoredOn", ids::StartMinimized1, "MinimizeStartup", "ON", "OFF", "ON", true},
-        ToggleCase{"AutoHide", ids::AutoHideTemporaryFile1, "Hidden", nullptr, "ON", "OFF", false},
-        ToggleCase{"AutoHideStoredOn", ids::AutoHideTemporaryFile1, "Hidden", "ON", "OFF", "ON", false},
-        ToggleCase{"AutoRefresh", ids::RefreshDeviceList1, "RefreshDrives", nullptr, "OFF", "ON", false},
-        ToggleCase{"AutoRefreshStoredOff", ids::RefreshDeviceList1, "RefreshDrives", "OFF", "ON", "OFF", false},
-        ToggleCase{"SystemTray", ids::MinimizetoSystemTray1, "MinimizeToSystemTray", nullptr, "ON", "OFF", false},
+        ToggleCase{"MinimizeAtStartup", mainids::StartMinimized1, "MinimizeStartup", nullptr, "ON", "OFF", true},
+        ToggleCase{"MinimizeAtStartupStoredOn", mainids::StartMinimized1, "MinimizeStartup", "ON", "OFF", "ON", true},
+        ToggleCase{"AutoHide", mainids::AutoHideTemporaryFile1, "Hidden", nullptr, "ON", "OFF", false},
+        ToggleCase{"AutoHideStoredOn", mainids::AutoHideTemporaryFile1, "Hidden", "ON", "OFF", "ON", false},
+        ToggleCase{"AutoRefresh", mainids::RefreshDeviceList1, "RefreshDrives", nullptr, "OFF", "ON", false},
+        ToggleCase{"AutoRefreshStoredOff", mainids::RefreshDeviceList1, "RefreshDrives", "OFF", "ON", "OFF", false},
+        ToggleCase{"SystemTray", mainids::MinimizetoSystemTray1, "MinimizeToSystemTray", nullptr, "ON", "OFF", false},
         // Any stored value but exactly "OFF" ticks Minimize to System Tray.
-        ToggleCase{"SystemTrayStoredLowerCaseOn", ids::MinimizetoSystemTray1, "MinimizeToSystemTray", "on", "OFF",
+        ToggleCase{"SystemTrayStoredLowerCaseOn", mainids::MinimizetoSystemTray1, "MinimizeToSystemTray", "on", "OFF",
                    "ON", false},
-        ToggleCase{"ShowErrors", ids::ShowErrors1, "ShowErrors", nullptr, "ON", "OFF", false},
-        ToggleCase{"ShowErrorsStoredOn", ids::ShowErrors1, "ShowErrors", "ON", "OFF", "ON", false}),
+        ToggleCase{"ShowErrors", mainids::ShowErrors1, "ShowErrors", nullptr, "ON", "OFF", false},
+        ToggleCase{"ShowErrorsStoredOn", mainids::ShowErrors1, "ShowErrors", "ON", "OFF", "ON", false}),
     CaseName<ToggleCase>);
 
 TEST(OptionsTest, AutoDeleteTurnsAutoHideOffAndLeavesItOff) {
@@ -130,16 +130,16 @@ TEST(OptionsTest, AutoDeleteTurnsAutoHideOffAndLeavesItOff) {
     options.settingsIni = "[Settings]\r\nHidden=ON\r\n";
     AppProcess app(options);
 
-    ASSERT_TRUE(app.SendCommand(ids::AutoDeleteTemporaryFile1));
+    ASSERT_TRUE(app.SendCommand(mainids::AutoDeleteTemporaryFile1));
     EXPECT_EQ(Show(app.Setting("AutoDelete")), Show("ON"));
     EXPECT_EQ(Show(app.Setting("Hidden")), Show("OFF"));
 
-    ASSERT_TRUE(app.SendCommand(ids::AutoDeleteTemporaryFile1));
+    ASSERT_TRUE(app.SendCommand(mainids::AutoDeleteTemporaryFile1));
     EXPECT_EQ(Show(app.Setting("AutoDelete")), Show("OFF"));
     EXPECT_EQ(Show(app.Setting("Hidden")), Show("OFF")) << "turning Auto-Delete off touched Auto-Hide";
 
     // Auto-Hide was unticked along the way: its next command ticks it.
-    ASSERT_TRUE(app.SendCommand(ids::AutoHideTemporaryFile1));
+    ASSERT_TRUE(app.SendCommand(mainids::AutoHideTemporaryFile1));
     EXPECT_EQ(Show(app.Setting("Hidden")), Show("ON"));
 }
 
@@ -148,12 +148,12 @@ TEST(OptionsTest, DriveListFollowsNewDrivesOnlyWhileAutoRefreshIsOn) {
     ListView list = app.DriveList();
     ASSERT_EQ(list.FindDriveRow(L'G'), -1);
 
-    ASSERT_TRUE(app.SendCommand(ids::RefreshDeviceList1));
+    ASSERT_TRUE(app.SendCommand(mainids::RefreshDeviceList1));
     WineDrive drive(L'G', "late");
     EXPECT_FALSE(WaitFor([&] { return list.FindDriveRow(L'G') >= 0; }, 3000))
         << "a drive mapped with Auto-Refresh off was listed";
 
-    ASSERT_TRUE(app.SendCommand(ids::RefreshDeviceList1));
+    ASSERT_TRUE(app.SendCommand(mainids::RefreshDeviceList1));
     EXPECT_TRUE(WaitFor([&] { return list.FindDriveRow(L'G') >= 0; }, 3000))
         << "Auto-Refresh turned on again, the new drive is not listed";
 }
@@ -167,7 +167,7 @@ TEST(AutostartTest, StoresAQuotedCommandAndRemovesItWithMinimizeAtStartup) {
     AppProcess app(options);
     ASSERT_NE(app.ExePath().find(L' '), std::wstring::npos);
 
-    ASSERT_TRUE(app.SendCommand(ids::Autostartatstartup1));
+    ASSERT_TRUE(app.SendCommand(mainids::Autostartatstartup1));
     std::optional<std::wstring> value = RunValue();
     ASSERT_TRUE(value.has_value()) << "no Run value after turning autostart on";
     EXPECT_EQ(*value, AutostartCommandOf(app));
@@ -180,10 +180,10 @@ TEST(AutostartTest, StoresAQuotedCommandAndRemovesItWithMinimizeAtStartup) {
     EXPECT_EQ(std::wstring(argv[1]), L"/auto");
     LocalFree(argv);
 
-    ASSERT_TRUE(app.SendCommand(ids::StartMinimized1));
+    ASSERT_TRUE(app.SendCommand(mainids::StartMinimized1));
     ASSERT_EQ(Show(app.Setting("MinimizeStartup")), Show("ON"));
 
-    ASSERT_TRUE(app.SendCommand(ids::Autostartatstartup1));
+    ASSERT_TRUE(app.SendCommand(mainids::Autostartatstartup1));
     EXPECT_FALSE(RunValue().has_value()) << "Run value left after turning autostart off";
     EXPECT_EQ(Show(app.Setting("MinimizeStartup")), Show("OFF"));
 }
@@ -210,7 +210,7 @@ TEST_P(AutostartStateTest, RunValueAtStartDecidesWhatTheCommandDoes) {
     options.settingsIni = "[Settings]\r\nMinimizeStartup=ON\r\n";
     AppProcess app(options);
 
-    ASSERT_TRUE(app.SendCommand(ids::Autostartatstartup1));
+    ASSERT_TRUE(app.SendCommand(mainids::Autostartatstartup1));
     if (c.onAtStart) {
         EXPECT_FALSE(RunValue().has_value()) << "autostart was taken for off";
         EXPECT_EQ(Show(app.Setting("MinimizeStartup")), Show("OFF"));
@@ -373,7 +373,7 @@ TEST(CommandLineTest, WindowBroughtBackFromTheTrayStaysShown) {
     HWND main = app.MainWindow();
     ASSERT_TRUE(WaitFor([&] { return IsPlaced(main, Placement::InTray); }, 5000)) << DescribePlacement(main);
 
-    ASSERT_TRUE(app.SendCommand(ids::ShowWindow1));
+    ASSERT_TRUE(app.SendCommand(mainids::ShowWindow1));
     EXPECT_TRUE(WaitFor([&] { return IsPlaced(main, Placement::Normal); }, 3000)) << DescribePlacement(main);
     // Showing the window again must not act on "/auto" a second time.
     EXPECT_FALSE(WaitFor([&] { return !IsPlaced(main, Placement::Normal); }, 1500)) << DescribePlacement(main);
@@ -412,7 +412,7 @@ TEST_P(TrayMinimiseTest, MinimisingHidesToTheTrayOnlyWithTheOption) {
     ASSERT_TRUE(WaitFor([&] { return IsPlaced(main, expected); }, 3000)) << DescribePlacement(main);
     if (!c.toTray) return;
 
-    ASSERT_TRUE(app.SendCommand(ids::ShowWindow1));
+    ASSERT_TRUE(app.SendCommand(mainids::ShowWindow1));
     EXPECT_TRUE(WaitFor([&] { return IsPlaced(main, Placement::Normal); }, 3000)) << DescribePlacement(main);
 }
 
@@ -479,8 +479,8 @@ TEST_P(LanguageTest, MainWindowTextsComeFromTheChosenLanguage) {
     EXPECT_EQ(WindowText(app.MainWindow()), kCaption);
     EXPECT_EQ(list.ColumnCaption(0), c.driveColumn);
     EXPECT_EQ(list.ColumnCaption(1), c.locationColumn);
-    EXPECT_EQ(WindowText(app.Control(ids::Label1)), c.intervalLabel);
-    EXPECT_EQ(WindowText(app.Control(ids::LabelHintTitle)), c.hintTitle);
+    EXPECT_EQ(WindowText(app.Control(mainids::Label1)), c.intervalLabel);
+    EXPECT_EQ(WindowText(app.Control(mainids::LabelHintTitle)), c.hintTitle);
     EXPECT_TRUE(WaitFor([&] { return ButtonText(app) == c.runningButton; }, 3000))
         << "button: " << testing::PrintToString(ButtonText(app));
 

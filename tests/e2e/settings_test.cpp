@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "app/ids.h"
+#include "app/mainids.h"
 #include "driver.h"
+#include "engine/editformids.h"
 #include "support.h"
 #include "../common/runkey.h"
 
@@ -187,7 +188,7 @@ TEST(UnloadableSettingsTest, FirstStoredClickKeepsTheOldFileAsBadAndWritesTheNew
     int d = WaitForRow(list, L'D');
     ASSERT_GE(d, 0);
     // Started with the defaults, and nothing written while nothing changed.
-    EXPECT_EQ(WindowText(app.Control(ids::SpinEdit1Edit)), L"30");
+    EXPECT_EQ(WindowText(app.Control(mainids::SpinEdit1Edit)), L"30");
     app.Settle();
     EXPECT_TRUE(Settings(app) == kAnsiSettings) << Shown(Settings(app));
 
@@ -198,7 +199,7 @@ TEST(UnloadableSettingsTest, FirstStoredClickKeepsTheOldFileAsBadAndWritesTheNew
     EXPECT_TRUE(bad == kAnsiSettings) << "settings.ini.bad: " << Shown(bad);
 
     // Later changes go to the new file only.
-    ASSERT_TRUE(app.SendCommand(ids::ShowErrors1));
+    ASSERT_TRUE(app.SendCommand(mainids::ShowErrors1));
     ASSERT_TRUE(WaitFor([&] { return app.Setting("ShowErrors") == "ON"; }, kStoreMs)) << Shown(Settings(app));
     bad = app.ReadFolderFile(L"settings.ini.bad");
     EXPECT_TRUE(bad == kAnsiSettings) << "settings.ini.bad: " << Shown(bad);
@@ -213,7 +214,7 @@ TEST(UnloadableSettingsTest, FileThatCannotBeKeptIsReportedAndLeftAlone) {
     ASSERT_TRUE(CreateDirectoryW(bad.c_str(), nullptr));
     ASSERT_TRUE(WriteFileBytes(bad + L"\\inside.txt", "x"));
 
-    app.PostCommand(ids::ShowErrors1);
+    app.PostCommand(mainids::ShowErrors1);
     HWND error = FindMessageBox(app.Pid(), L"Drivewake", kWindowTimeoutMs);
     ASSERT_NE(error, nullptr) << "no error box; settings.ini: " << Shown(Settings(app));
     EXPECT_NE(MessageBoxText(error).find(L"settings.ini.bad"), std::wstring::npos)
@@ -224,7 +225,7 @@ TEST(UnloadableSettingsTest, FileThatCannotBeKeptIsReportedAndLeftAlone) {
 
     // Once the way is free, the next change keeps the old file and stores both changes.
     ASSERT_TRUE(support::RemoveTree(bad));
-    ASSERT_TRUE(app.SendCommand(ids::AutoDeleteTemporaryFile1));
+    ASSERT_TRUE(app.SendCommand(mainids::AutoDeleteTemporaryFile1));
     ASSERT_TRUE(WaitFor([&] { return app.Setting("AutoDelete") == "ON"; }, kStoreMs)) << Shown(Settings(app));
     EXPECT_EQ(app.Setting("ShowErrors"), "ON");
     std::optional<std::string> kept = app.ReadFolderFile(L"settings.ini.bad");
@@ -244,7 +245,8 @@ TEST(StoredTicksTest, SelectAllAndDeselectAllTickEveryRowAndStoreIt) {
         bool ticked;
         std::string drive;
     };
-    for (const Step& step : {Step{ids::SelectAll1, true, support::Narrow(letters)}, Step{ids::DeselectAll1, false, ""}}) {
+    for (const Step& step :
+         {Step{mainids::SelectAll1, true, support::Narrow(letters)}, Step{mainids::DeselectAll1, false, ""}}) {
         SCOPED_TRACE(step.command);
         ASSERT_TRUE(app.SendCommand(step.command));
         const std::string stored = "[Settings]\r\nDrive=" + step.drive + "\r\n\r\n";
@@ -275,9 +277,9 @@ struct EditDialog {
 };
 
 EditDialog OpenEditDialog(const AppProcess& app) {
-    app.PostCommand(ids::ChangeFileLocation1);
+    app.PostCommand(mainids::ChangeFileLocation1);
     EditDialog dialog;
-    dialog.window = FindTopWindow(app.Pid(), L"TFormEdit", L"Edit", kWindowTimeoutMs);
+    dialog.window = FindTopWindow(app.Pid(), editformids::kClass, L"Edit", kWindowTimeoutMs);
     if (!dialog.window) return dialog;
     std::vector<HWND> edits = ChildrenOfClass(dialog.window, L"Edit");
     if (edits.size() == 2) {
@@ -323,7 +325,7 @@ TEST(FileLocationTest, BrowseAndSaveStoreTheLocationAndTheNextCycleWritesThere) 
         << testing::PrintToString(WindowText(dialog.location));
     EXPECT_EQ(Settings(app), IniText("[Settings]\r\nDrive=\r\n\r\n")) << "Browse alone must store nothing";
 
-    ASSERT_TRUE(PressButton(dialog.window, IDOK));  // Save
+    ASSERT_TRUE(PressButton(dialog.window, editformids::BitBtn1));  // Save
     const std::string stored = "[Settings]\r\nDrive=\r\n\r\n[FileLocations]\r\nD=D:\\elsewhere\\k.txt\r\n\r\n";
     EXPECT_TRUE(WaitFor([&] { return SettingsAre(app, stored); }, kStoreMs)) << Shown(Settings(app));
     EXPECT_TRUE(WaitFor([&] { return Gone(dialog.window); }, kStoreMs)) << "Save did not close the dialog";
@@ -340,7 +342,7 @@ TEST(FileLocationTest, BrowseAndSaveStoreTheLocationAndTheNextCycleWritesThere) 
     // The next cycle writes to the new location only.
     list.ClickCheckBox(row);
     ASSERT_TRUE(WaitFor([&] { return list.IsChecked(row); }, kStoreMs));
-    ASSERT_TRUE(ClickButton(app.Control(ids::BitBtn1)));  // Start: one cycle at once
+    ASSERT_TRUE(ClickButton(app.Control(mainids::BitBtn1)));  // Start: one cycle at once
     EXPECT_TRUE(WaitFor([&] { return drive.ReadFile(L"elsewhere\\k.txt").has_value(); }, kStoreMs))
         << "nothing written to the chosen location";
     std::optional<std::string> written = drive.ReadFile(L"elsewhere\\k.txt");
@@ -427,7 +429,7 @@ const std::string kCustomSettings = "[Settings]\r\nInterval=45\r\nDrive=C\r\n\r\
 
 // Opens Reset to Defaults and returns its confirmation box, checking its texts.
 HWND AskReset(const AppProcess& app) {
-    app.PostCommand(ids::ResettoDefaults1);
+    app.PostCommand(mainids::ResettoDefaults1);
     HWND box = FindMessageBox(app.Pid(), L"Confirmation", kWindowTimeoutMs);
     if (!box) return nullptr;
     EXPECT_EQ(MessageBoxText(box), L"Restart Application?");
@@ -457,7 +459,7 @@ TEST(ResetToDefaultsTest, AnsweringNoChangesNothing) {
     EXPECT_EQ(WindowText(app.MainWindow()), L"QUARVEL - Drivewake");  // still answering
     EXPECT_TRUE(SettingsAre(app, kCustomSettings)) << Shown(Settings(app));
     EXPECT_EQ(app.ReadFolderFile(L"start.bat"), std::nullopt);
-    EXPECT_EQ(WindowText(app.Control(ids::SpinEdit1Edit)), L"45");
+    EXPECT_EQ(WindowText(app.Control(mainids::SpinEdit1Edit)), L"45");
 }
 
 struct RestartCase {
@@ -486,9 +488,9 @@ TEST_P(RestartTest, AnsweringYesRestartsThroughTheBatchFileWithDefaults) {
     int rowC = list.FindDriveRow(L'C');
     ASSERT_GE(rowC, 0);
     ASSERT_TRUE(list.IsChecked(rowC));
-    ASSERT_EQ(WindowText(app.Control(ids::SpinEdit1Edit)), L"45");
+    ASSERT_EQ(WindowText(app.Control(mainids::SpinEdit1Edit)), L"45");
     // Autostart on: the reset must take it away.
-    ASSERT_TRUE(app.SendCommand(ids::Autostartatstartup1));
+    ASSERT_TRUE(app.SendCommand(mainids::Autostartatstartup1));
     ASSERT_TRUE(RunValueExists()) << "Auto Run at Startup wrote no Run value";
 
     const DWORD oldPid = app.Pid();
@@ -515,8 +517,8 @@ TEST_P(RestartTest, AnsweringYesRestartsThroughTheBatchFileWithDefaults) {
     EXPECT_EQ(FindMessageBox(app.Pid(), L"Warning", 0), nullptr) << "the new instance met the old one";
     list = app.DriveList();
     for (int row = 0; row < list.RowCount(); ++row) EXPECT_FALSE(list.IsChecked(row)) << "row " << row;
-    EXPECT_EQ(WindowText(app.Control(ids::SpinEdit1Edit)), L"30");
-    EXPECT_EQ(WindowText(app.Control(ids::BitBtn1)), L"Start");
+    EXPECT_EQ(WindowText(app.Control(mainids::SpinEdit1Edit)), L"30");
+    EXPECT_EQ(WindowText(app.Control(mainids::BitBtn1)), L"Start");
     EXPECT_FALSE(RunValueExists());
     EXPECT_EQ(Settings(app), std::nullopt) << "the new instance wrote settings without a change";
 }
@@ -567,7 +569,7 @@ TEST(ResetToDefaultsTest, RestartThatTheShellCannotStartIsReportedAndChangesAreS
     EXPECT_EQ(app.ExitCode(1000), std::nullopt) << "the program ended";
     EXPECT_EQ(Settings(app), std::nullopt) << "the reset did not delete the settings";
     // The program goes on with what it has, and a change is stored again.
-    ASSERT_TRUE(app.SendCommand(ids::ShowErrors1));
+    ASSERT_TRUE(app.SendCommand(mainids::ShowErrors1));
     EXPECT_TRUE(WaitFor([&] { return app.Setting("ShowErrors") == "ON"; }, kStoreMs)) << Shown(Settings(app));
 }
 
@@ -590,7 +592,7 @@ TEST(ResetToDefaultsTest, SettingsFileThatCannotBeDeletedIsReportedAndNothingRes
     EXPECT_EQ(app.ExitCode(1000), std::nullopt) << "the program ended";
     EXPECT_EQ(app.ReadFolderFile(L"start.bat"), std::nullopt) << "a restart was started";
     EXPECT_TRUE(SettingsAre(app, kCustomSettings)) << Shown(Settings(app));
-    EXPECT_EQ(WindowText(app.Control(ids::SpinEdit1Edit)), L"45");
+    EXPECT_EQ(WindowText(app.Control(mainids::SpinEdit1Edit)), L"45");
     SetFileAttributesW(ini.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "app/ids.h"
+#include "app/mainids.h"
 #include "driver.h"
 
 namespace dw::e2e {
@@ -133,7 +133,7 @@ TEST(StartupTest, FailedSettingsWriteDuringStartUpIsReportedAndTheProgramRuns) {
     ASSERT_TRUE(PressButton(box, IDOK));
 
     EXPECT_NE(app.WaitForMainWindow(kWindowTimeoutMs, true), nullptr) << "start-up did not go on";
-    EXPECT_EQ(WindowText(app.Control(ids::SpinEdit1Edit)), L"60");
+    EXPECT_EQ(WindowText(app.Control(mainids::SpinEdit1Edit)), L"60");
     EXPECT_EQ(ReadFileBytes(ini), "\xEF\xBB\xBF[Settings]\r\nInterval=60\r\n\r\n");
     SetFileAttributesW(ini.c_str(), FILE_ATTRIBUTE_NORMAL);
 }

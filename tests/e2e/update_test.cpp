@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "../online/testservice.h"
-#include "app/ids.h"
+#include "app/mainids.h"
 #include "driver.h"
-#include "online/newversion.h"
+#include "online/newversionids.h"
 #include "online/scramble.h"
 #include "support.h"
 
@@ -71,7 +71,7 @@ std::string Today() {
 // The popup window of process `pid`, shown or hidden; nullptr when there is none.
 HWND FindPopup(DWORD pid) {
     return FirstTopWindow(
-        [&](HWND window) { return WindowPid(window) == pid && ClassName(window) == newver::kClass; });
+        [&](HWND window) { return WindowPid(window) == pid && ClassName(window) == newversionids::kClass; });
 }
 
 // A control of the popup, reached through the panels that hold it.
@@ -79,12 +79,6 @@ HWND PopupControl(HWND popup, const std::vector<int>& path) {
     HWND window = popup;
     for (int id : path) window = window ? GetDlgItem(window, id) : nullptr;
     return window;
-}
-
-RECT ScreenRect(HWND window) {
-    RECT rc{};
-    GetWindowRect(window, &rc);
-    return rc;
 }
 
 POINT Centre(HWND window) {
@@ -140,7 +134,7 @@ protected:
     // Clicks the popup's link and gives what reached the browser (one address per line); the popup
     // closes on the way.
     static std::string ClickLink(HWND popup, const BrowserRecorder& browser) {
-        HWND link = PopupControl(popup, {newver::Panel1, newver::Panel2, newver::Label2});
+        HWND link = PopupControl(popup, {newversionids::Panel1, newversionids::Panel2, newversionids::Label2});
         EXPECT_TRUE(link);
         if (!link) return {};
         const POINT at = Centre(link);
@@ -169,8 +163,9 @@ TEST_F(UpdateCheck, RequestsOnceAboutASecondAfterStartAndAnnouncesTheAnswer) {
     HWND popup = ShownPopup(app);
     ASSERT_TRUE(popup);
     const ULONGLONG shown = GetTickCount64();
-    EXPECT_EQ(WindowText(PopupControl(popup, {newver::Panel1, newver::Panel2, newver::Label1})), L"UPDATE AVAILABLE");
-    EXPECT_EQ(WindowText(PopupControl(popup, {newver::Panel1, newver::Panel2, newver::Label2})),
+    EXPECT_EQ(WindowText(PopupControl(popup, {newversionids::Panel1, newversionids::Panel2, newversionids::Label1})),
+              L"UPDATE AVAILABLE");
+    EXPECT_EQ(WindowText(PopupControl(popup, {newversionids::Panel1, newversionids::Panel2, newversionids::Label2})),
               L"Click to download Drivewake 5.2");
     // 320 x 68 at 96 DPI, 5 pixels from the top and right edges of the primary screen.
     const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
@@ -227,7 +222,7 @@ TEST_F(UpdateCheck, PlainHttpAnswerIsAnnouncedButItsLinkOpensTheHomePage) {
         AppProcess app(Copy(L"loopback-plain"));
         HWND popup = ShownPopup(app);
         ASSERT_TRUE(popup);
-        EXPECT_EQ(WindowText(PopupControl(popup, {newver::Panel1, newver::Panel2, newver::Label2})),
+        EXPECT_EQ(WindowText(PopupControl(popup, {newversionids::Panel1, newversionids::Panel2, newversionids::Label2})),
                   L"Click to download Drivewake 5.2");
         // Wine adds the "/" to the bare home page address.
         EXPECT_EQ(ClickLink(popup, browser), "http://" + test::ServiceHostOf(test::Port::PlainOnly) + "/\n");
@@ -258,15 +253,16 @@ TEST_F(UpdateCheck, PopupDragsWithAnyButtonButTheRightLightsUpItsLinkAndClosesWi
         bool moves;
     };
     const Case cases[] = {
-        {"left on the form's panel", {newver::Panel1}, WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON, true},
-        {"middle on the icon", {newver::Panel1, newver::Image1}, WM_MBUTTONDOWN, WM_MBUTTONUP, MK_MBUTTON, true},
-        {"left on the heading", {newver::Panel1, newver::Panel2, newver::Label1}, WM_LBUTTONDOWN, WM_LBUTTONUP,
-         MK_LBUTTON, true},
-        {"left beside the close button", {newver::Panel1, newver::Panel3}, WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON,
+        {"left on the form's panel", {newversionids::Panel1}, WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON, true},
+        {"middle on the icon", {newversionids::Panel1, newversionids::Image1}, WM_MBUTTONDOWN, WM_MBUTTONUP, MK_MBUTTON,
          true},
-        {"right on the form's panel", {newver::Panel1}, WM_RBUTTONDOWN, WM_RBUTTONUP, MK_RBUTTON, false},
-        {"left on the panel behind the texts", {newver::Panel1, newver::Panel2}, WM_LBUTTONDOWN, WM_LBUTTONUP,
-         MK_LBUTTON, false},
+        {"left on the heading", {newversionids::Panel1, newversionids::Panel2, newversionids::Label1}, WM_LBUTTONDOWN,
+         WM_LBUTTONUP, MK_LBUTTON, true},
+        {"left beside the close button", {newversionids::Panel1, newversionids::Panel3}, WM_LBUTTONDOWN, WM_LBUTTONUP,
+         MK_LBUTTON, true},
+        {"right on the form's panel", {newversionids::Panel1}, WM_RBUTTONDOWN, WM_RBUTTONUP, MK_RBUTTON, false},
+        {"left on the panel behind the texts", {newversionids::Panel1, newversionids::Panel2}, WM_LBUTTONDOWN,
+         WM_LBUTTONUP, MK_LBUTTON, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -291,7 +287,7 @@ TEST_F(UpdateCheck, PopupDragsWithAnyButtonButTheRightLightsUpItsLinkAndClosesWi
 
     // The link takes the menu highlight colour while the mouse is over it (its underline is drawn
     // in that colour), and the window text colour again once the mouse has left.
-    HWND link = PopupControl(popup, {newver::Panel1, newver::Panel2, newver::Label2});
+    HWND link = PopupControl(popup, {newversionids::Panel1, newversionids::Panel2, newversionids::Label2});
     ASSERT_TRUE(link);
     const COLORREF hover = GetSysColor(COLOR_MENUHILIGHT), normal = GetSysColor(COLOR_WINDOWTEXT);
     ASSERT_NE(hover, normal);
@@ -312,7 +308,8 @@ TEST_F(UpdateCheck, PopupDragsWithAnyButtonButTheRightLightsUpItsLinkAndClosesWi
     EXPECT_TRUE(WaitFor([&] { return !linkShows(hover) && linkShows(normal); }, 2000)) << "the hover colour stays";
 
     // The close button hides the popup; it is not destroyed.
-    ASSERT_TRUE(ClickButton(PopupControl(popup, {newver::Panel1, newver::Panel3, newver::Button1})));
+    ASSERT_TRUE(
+        ClickButton(PopupControl(popup, {newversionids::Panel1, newversionids::Panel3, newversionids::Button1})));
     EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(popup); }, 3000)) << "the popup stays after its close button";
     EXPECT_EQ(FindPopup(app.Pid()), popup);
 }
@@ -338,7 +335,7 @@ TEST_F(UpdateCheck, ErrorAnswerStoresNothingAndTheItemTogglesShowUpdate) {
                                {"CurrentVersion", "4.9"}, {"HowMany", "1"}, {"InstalledVersion", "5.1"}, {"ShowUpdate", "0"}}));
     EXPECT_FALSE(FindPopup(app.Pid()));
     for (const char* expected : {"1", "0"}) {
-        ASSERT_TRUE(app.SendCommand(ids::UpdateNotifications1));
+        ASSERT_TRUE(app.SendCommand(mainids::UpdateNotifications1));
         EXPECT_EQ(Stored("ShowUpdate"), expected);
     }
 }

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ids.h"
+#include "app/mainids.h"
 #include "driver.h"
 #include "support.h"
 
@@ -61,7 +61,7 @@ bool HasFullServiceManagerAccess() {
 }
 
 HWND StartButton(const AppProcess& app) {
-    HWND button = app.Control(ids::BitBtn1);
+    HWND button = app.Control(mainids::BitBtn1);
     if (!button) throw std::runtime_error("the main window has no Start button");
     return button;
 }
@@ -275,7 +275,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(WriteCycle, IntervalTypedIntoTheSpinEditIsStoredWithinItsRange) {
     AppProcess app;
-    HWND edit = app.Control(ids::SpinEdit1Edit);
+    HWND edit = app.Control(mainids::SpinEdit1Edit);
     ASSERT_NE(edit, nullptr);
 
     auto stored = [&] { return app.Setting("Interval"); };

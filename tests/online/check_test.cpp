@@ -1,19 +1,20 @@
 // The whole update check against the test web service, with a scratch UpdateStore key.
-#include "online/check.h"
+#include "online/checkthread.h"
 
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <string>
 
 #include "base/registry.h"
 #include "base/winstr.h"
-#include "online/checkerrors.h"
 #include "online/clientinfo.h"
 #include "online/scramble.h"
 #include "online/updatestore.h"
+#include "../common/wait.h"
 #include "testservice.h"
 
 namespace dw {
@@ -31,16 +32,18 @@ protected:
         env_ = RealCheckEnvironment();
         env_.appFullName = "QUARVEL - Drivewake";
         env_.appVersion = "5.1";  // the test service names 5.2
-        env_.openStore = [this] { return OpenUpdateStore(keyPath_); };
+        env_.openStore = [keyPath = keyPath_] { return OpenUpdateStore(keyPath); };
         test::ForgetServiceRequests();
     }
     void TearDown() override { RegDeleteTreeW(HKEY_CURRENT_USER, kScratchRoot); }
 
+    // One check on its own thread, as the main window starts it; its result once it hands over.
     void Run(Port port = Port::Both) {
         env_.host = test::ServiceHostOf(port);
-        CheckFinished = false;
-        CheckForUpdate(env_);
-        EXPECT_TRUE(CheckFinished.load(std::memory_order_acquire));
+        const std::shared_ptr<CheckHandOff> handOff = StartUpdateCheck(env_);
+        // Two attempts of at most 10 s each, and the time the test bed takes to start a thread.
+        ASSERT_TRUE(winebed::WaitFor([&] { return handOff->Ready(); }, 30000)) << "the check never finished";
+        result_ = handOff->Take();
     }
 
     void Store(const std::string& name, const std::string& value) { OpenUpdateStore(keyPath_).write(name, value); }
@@ -63,11 +66,12 @@ protected:
 
     std::wstring keyPath_;
     CheckEnvironment env_;
+    CheckResult result_;  // of the last Run
 };
 
 TEST_F(ServiceCheck, HttpsAnswerIsStoredAndAnnounced) {
     Run();
-    EXPECT_FALSE(CheckFailed) << CheckErrors;
+    EXPECT_FALSE(result_.errors.CheckFailed()) << result_.errors.CheckErrors();
     const test::Received r = test::LastServiceRequest();
     EXPECT_EQ(r.path, "/php/check2.php");
     ASSERT_TRUE(r.Header("connection"));
@@ -81,9 +85,9 @@ TEST_F(ServiceCheck, HttpsAnswerIsStoredAndAnnounced) {
                                                             {"LastUpdateCheckCount", "1"},
                                                             {"CurrentVersion", "5.2"},
                                                             {"CurrentURL", ScrambleText(url, kCheckSeed)}}));
-    EXPECT_EQ(LatestVersion, "5.2");
-    EXPECT_EQ(DownloadURL, url);
-    EXPECT_TRUE(ShowUpdatePopup);
+    EXPECT_EQ(result_.latestVersion, "5.2");
+    EXPECT_EQ(result_.downloadUrl, url);
+    EXPECT_TRUE(result_.showPopup);
 }
 
 TEST_F(ServiceCheck, NotificationsOffSendNothing) {
@@ -91,8 +95,8 @@ TEST_F(ServiceCheck, NotificationsOffSendNothing) {
     Run();
     EXPECT_EQ(test::LastServiceRequest().method, "");
     EXPECT_EQ(Stored(), (std::map<std::string, std::string>{{"ShowUpdate", "0"}, {"HowMany", "1"}, {"InstalledVersion", "5.1"}}));
-    EXPECT_EQ(ShowUpdateValue, 0);
-    EXPECT_FALSE(ShowUpdatePopup);
+    EXPECT_EQ(result_.showUpdateValue, 0);
+    EXPECT_FALSE(result_.showPopup);
 }
 
 TEST_F(ServiceCheck, FifthAnswerOfADayOpensNoPopupAndTheSixthStartSendsNothing) {
@@ -103,7 +107,7 @@ TEST_F(ServiceCheck, FifthAnswerOfADayOpensNoPopupAndTheSixthStartSendsNothing) 
         const std::map<std::string, std::string> stored = Stored();
         EXPECT_EQ(stored.at("HowMany"), std::to_string(start));
         EXPECT_EQ(stored.at("LastUpdateCheckCount"), std::to_string(start <= 5 ? start : 5));
-        EXPECT_EQ(ShowUpdatePopup, start <= 4);
+        EXPECT_EQ(result_.showPopup, start <= 4);
         const test::Received r = test::LastServiceRequest();
         if (start <= 5) {
             EXPECT_EQ(r.fields.back(), "howmany=" + std::to_string(start));
@@ -116,11 +120,11 @@ TEST_F(ServiceCheck, FifthAnswerOfADayOpensNoPopupAndTheSixthStartSendsNothing) 
 TEST_F(ServiceCheck, ErrorAnswerStoresNothing) {
     Store("CurrentVersion", "4.9");
     Run(Port::Refusing);
-    EXPECT_EQ(CheckErrors, "INVALIDSERVERRESPONSE");
+    EXPECT_EQ(result_.errors.CheckErrors(), "INVALIDSERVERRESPONSE");
     EXPECT_EQ(test::LastServiceRequest().path, "/php/check2.php");
     EXPECT_EQ(Stored(), (std::map<std::string, std::string>{{"CurrentVersion", "4.9"}, {"HowMany", "1"}, {"InstalledVersion", "5.1"}}));
-    EXPECT_EQ(LatestVersion, "");
-    EXPECT_FALSE(ShowUpdatePopup);
+    EXPECT_EQ(result_.latestVersion, "");
+    EXPECT_FALSE(result_.showPopup);
 }
 
 // The plain-HTTP answer is announced, but its address is not kept: whoever answers plain HTTP on
@@ -129,31 +133,31 @@ TEST_F(ServiceCheck, HttpsRefusedThenHttpAnswerIsAnnouncedWithoutItsAddress) {
     const std::string url = "https://www.example.com/download/drivewake/";
     Store("CurrentURL", ScrambleText("https://www.example.com/download/older/", kCheckSeed));
     Run(Port::PlainOnly);
-    EXPECT_FALSE(CheckFailed) << CheckErrors;
+    EXPECT_FALSE(result_.errors.CheckFailed()) << result_.errors.CheckErrors();
     const test::Received r = test::LastServiceRequest();
     EXPECT_EQ(r.path, "/php/check2.php");
     EXPECT_TRUE(!r.Header("connection") || *r.Header("connection") != "close");  // plain HTTP
     EXPECT_EQ(Stored().at("CurrentVersion"), "5.2");
     EXPECT_EQ(Stored().at("LastUpdateCheckCount"), "1");
     EXPECT_EQ(Stored().at("CurrentURL"), "");
-    EXPECT_EQ(LatestVersion, "5.2");
-    EXPECT_EQ(DownloadURL, "");
-    EXPECT_TRUE(ShowUpdatePopup);
+    EXPECT_EQ(result_.latestVersion, "5.2");
+    EXPECT_EQ(result_.downloadUrl, "");
+    EXPECT_TRUE(result_.showPopup);
 
     Run(Port::Both);
-    EXPECT_FALSE(CheckFailed) << CheckErrors;
+    EXPECT_FALSE(result_.errors.CheckFailed()) << result_.errors.CheckErrors();
     EXPECT_EQ(Stored().at("CurrentURL"), ScrambleText(url, kCheckSeed));
     EXPECT_EQ(Stored().at("LastUpdateCheckCount"), "2");
-    EXPECT_EQ(DownloadURL, url);
+    EXPECT_EQ(result_.downloadUrl, url);
 }
 
 TEST_F(ServiceCheck, UnreachableServiceIsRecordedAndStoresOnlyTheStartCount) {
     Run(Port::Refused);
-    EXPECT_TRUE(CheckErrors.starts_with("HTTPS Response:\r")) << CheckErrors;
-    EXPECT_NE(CheckErrors.find("\r\rHTTP Response:\r"), std::string::npos) << CheckErrors;
-    EXPECT_NE(CheckErrors.find("refused"), std::string::npos) << CheckErrors;
+    EXPECT_TRUE(result_.errors.CheckErrors().starts_with("HTTPS Response:\r")) << result_.errors.CheckErrors();
+    EXPECT_NE(result_.errors.CheckErrors().find("\r\rHTTP Response:\r"), std::string::npos) << result_.errors.CheckErrors();
+    EXPECT_NE(result_.errors.CheckErrors().find("refused"), std::string::npos) << result_.errors.CheckErrors();
     EXPECT_EQ(Stored(), (std::map<std::string, std::string>{{"HowMany", "1"}, {"InstalledVersion", "5.1"}}));
-    EXPECT_FALSE(ShowUpdatePopup);
+    EXPECT_FALSE(result_.showPopup);
 }
 
 // The real worker: started running, ends with its hand-off, and the process can end while it waits.

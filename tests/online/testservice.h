@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/text.h"
 #include "online/postform.h"
 #include "online/webform.h"
 
@@ -54,7 +55,7 @@ inline std::string FromHex(const std::string& hex) {
 
 inline Received ParseReceived(const std::string& text) {
     Received r;
-    for (const std::string& line : SplitAnswerLines(text)) {
+    for (const std::string& line : TextLines(text, FinalBreak::EndsLastLine)) {
         const std::size_t space = line.find(' ');
         const std::string kind = line.substr(0, space);
         const std::string rest = space == std::string::npos ? std::string() : line.substr(space + 1);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/text.h"
 #include "base/utf.h"
 #include "i18n/langfile.h"
 #include "i18n/textkeys.h"

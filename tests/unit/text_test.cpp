@@ -1,4 +1,4 @@
-// Filling a translated pattern with its one argument; splitting a text into its lines.
+// Filling a translated pattern with its one argument; splitting a text into its lines; trimming.
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -40,6 +40,32 @@ TEST(TextLines, EachLineEndEndsOneLineAndAFinalBreakLeavesAnEmptyLine) {
         {"a\n\rb", {"a", "", "b"}},  // LF then CR: two breaks
     };
     for (const auto& [text, lines] : cases) EXPECT_EQ(TextLines(text), lines) << '"' << text << '"';
+}
+
+// Files and the service's answers: a final break only ends the last line.
+TEST(TextLines, AsFilesAndAnswersAreReadAFinalBreakOpensNoLine) {
+    using Lines = std::vector<std::string>;
+    const auto lines = [](std::string_view text) { return TextLines(text, FinalBreak::EndsLastLine); };
+    EXPECT_EQ(lines(""), Lines{});
+    EXPECT_EQ(lines("a"), Lines{"a"});
+    EXPECT_EQ(lines("a\r\nb\nc\rd"), (Lines{"a", "b", "c", "d"}));
+    EXPECT_EQ(lines("a\r\n"), Lines{"a"});
+    EXPECT_EQ(lines("a\n\n"), (Lines{"a", ""}));
+    EXPECT_EQ(lines("\r\n\r\nx"), (Lines{"", "", "x"}));
+    EXPECT_EQ(lines("a\n\rb"), (Lines{"a", "", "b"}));  // LF CR is two breaks
+}
+
+TEST(TrimSpacesAndControls, TrimsOnlyAsciiSpacesAndControlsAtTheEnds) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"", ""},
+        {" \t\r\n ", ""},
+        {"\x7F", ""},
+        {" a b\r\n", "a b"},
+        {"\x01x\x1F", "x"},
+        {"\xC2\xA0x\xC2\xA0", "\xC2\xA0x\xC2\xA0"},  // a no-break space is no ASCII space
+        {"\xC3\xA4 ", "\xC3\xA4"},
+    };
+    for (const auto& [text, trimmed] : cases) EXPECT_EQ(TrimSpacesAndControls(text), trimmed) << '"' << text << '"';
 }
 
 TEST(ReadableTypeName, NamesTheClassesOfFailures) {

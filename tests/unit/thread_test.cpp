@@ -45,5 +45,27 @@ TEST(WorkerThread, RunsElsewhereAndFreesItself) {
     }
 }
 
+// A worker's value reaches the starting thread whole, once the flag says it is there.
+class Putter : public Thread {
+public:
+    explicit Putter(std::shared_ptr<HandOff<std::string>> handOff) : handOff_(std::move(handOff)) {}
+
+protected:
+    void Execute() override { handOff_->Put(std::string(100000, 'x')); }
+
+private:
+    std::shared_ptr<HandOff<std::string>> handOff_;
+};
+
+TEST(WorkerThread, HandsItsValueOverOnce) {
+    auto handOff = std::make_shared<HandOff<std::string>>();
+    EXPECT_FALSE(handOff->Ready());
+    Thread::Start(std::make_unique<Putter>(handOff));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!handOff->Ready() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    ASSERT_TRUE(handOff->Ready());
+    EXPECT_EQ(handOff->Take(), std::string(100000, 'x'));
+}
+
 }  // namespace
 }  // namespace dw

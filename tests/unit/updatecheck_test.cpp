@@ -18,18 +18,18 @@ namespace {
 // ---- the error record ----
 
 TEST(CheckErrorRecord, CollectsMessagesSeparatedByTwoCarriageReturns) {
-    ClearCheckErrors();
-    AddCheckError(" \t\r\n ");
-    AddCheckError("");
-    EXPECT_FALSE(CheckFailed);
-    EXPECT_EQ(CheckErrors, "");
-    AddCheckError("A");
-    EXPECT_TRUE(CheckFailed);
-    AddCheckError("  B ");
-    EXPECT_EQ(CheckErrors, "A\r\r  B ");  // stored untrimmed
-    ClearCheckErrors();
-    EXPECT_FALSE(CheckFailed);
-    EXPECT_EQ(CheckErrors, "");
+    CheckErrorRecord record;
+    record.AddCheckError(" \t\r\n ");
+    record.AddCheckError("");
+    EXPECT_FALSE(record.CheckFailed());
+    EXPECT_EQ(record.CheckErrors(), "");
+    record.AddCheckError("A");
+    EXPECT_TRUE(record.CheckFailed());
+    record.AddCheckError("  B ");
+    EXPECT_EQ(record.CheckErrors(), "A\r\r  B ");  // stored untrimmed
+    record.ClearCheckErrors();
+    EXPECT_FALSE(record.CheckFailed());
+    EXPECT_EQ(record.CheckErrors(), "");
 }
 
 // ---- rules ----
@@ -57,7 +57,7 @@ TEST(CheckRules, AnswerJudgement) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(IsAcceptableAnswer(c.answer), c.accepted);
+        EXPECT_EQ(ReadAnswer(c.answer, AnswerTransport::Https).has_value(), c.accepted);
     }
 }
 
@@ -195,6 +195,7 @@ public:
     std::string today;
     std::vector<Call> calls;
     CheckEnvironment env;
+    CheckResult result;  // of the last Run
 
     void SetUp() override { Reset(); }
 
@@ -233,13 +234,9 @@ public:
             if (!answer) throw std::runtime_error(url.starts_with("https://") ? "TLS failure" : "refused");
             return *answer;
         };
-        CheckFinished = false;
     }
 
-    void Run() {
-        CheckForUpdate(env);
-        EXPECT_TRUE(CheckFinished.load());
-    }
+    void Run() { result = CheckForUpdate(env); }
 
     std::string Stored(const std::string& name) const {
         auto it = store.find(name);
@@ -263,17 +260,17 @@ TEST_F(UpdateCheck, FirstRunSendsTheFieldsInOrderAndStoresTheAnswer) {
     EXPECT_EQ(calls[0].fields, (FormFields{"cmd=check", "appname=QUARVEL - Drivewake", "version=5.1",
                                            "os=Windows 11 (Version 10.0, Build 22631, 64-bit Edition)", "local=tr-TR",
                                            "guid=1234-ABCD", "howmany=1"}));
-    EXPECT_FALSE(CheckFailed) << CheckErrors;
+    EXPECT_FALSE(result.errors.CheckFailed()) << result.errors.CheckErrors();
     EXPECT_EQ(Stored(storevalue::HowMany), "1");
     EXPECT_EQ(Stored(storevalue::InstalledVersion), "5.1");
     EXPECT_EQ(Stored(storevalue::LastUpdateCheck), "16.12.2026");
     EXPECT_EQ(Stored(storevalue::LastUpdateCheckCount), "1");
     EXPECT_EQ(Stored(storevalue::CurrentVersion), "5.2");
     EXPECT_EQ(Stored(storevalue::CurrentURL), ScrambleText("https://www.example.com/dl/", kCheckSeed));
-    EXPECT_EQ(LatestVersion, "5.2");
-    EXPECT_EQ(DownloadURL, "https://www.example.com/dl/");
-    EXPECT_EQ(ShowUpdateValue, 1);
-    EXPECT_TRUE(ShowUpdatePopup);
+    EXPECT_EQ(result.latestVersion, "5.2");
+    EXPECT_EQ(result.downloadUrl, "https://www.example.com/dl/");
+    EXPECT_EQ(result.showUpdateValue, 1);
+    EXPECT_TRUE(result.showPopup);
 }
 
 TEST_F(UpdateCheck, NotificationsOffSendNothing) {
@@ -286,9 +283,9 @@ TEST_F(UpdateCheck, NotificationsOffSendNothing) {
     EXPECT_EQ(store, (std::map<std::string, std::string>{{storevalue::ShowUpdate, "0"}, {storevalue::HowMany, "4"},
                                                          {storevalue::InstalledVersion, "5.1"},
                                                          {storevalue::CurrentURL, oldUrl}}));
-    EXPECT_EQ(ShowUpdateValue, 0);
-    EXPECT_FALSE(ShowUpdatePopup);
-    EXPECT_EQ(DownloadURL, "https://www.example.com/old/");  // the stored address, for a popup of this run
+    EXPECT_EQ(result.showUpdateValue, 0);
+    EXPECT_FALSE(result.showPopup);
+    EXPECT_EQ(result.downloadUrl, "https://www.example.com/old/");  // the stored address, for a popup of this run
 }
 
 TEST_F(UpdateCheck, ShowUpdateValuesOtherThanZeroAsk) {
@@ -299,7 +296,7 @@ TEST_F(UpdateCheck, ShowUpdateValuesOtherThanZeroAsk) {
         Run();
         EXPECT_EQ(calls.size(), 1u);
         EXPECT_EQ(Stored(storevalue::CurrentVersion), "5.2");
-        EXPECT_EQ(ShowUpdatePopup, std::string(value) == "1" || std::string(value) == "junk");
+        EXPECT_EQ(result.showPopup, std::string(value) == "1" || std::string(value) == "junk");
     }
 }
 
@@ -325,7 +322,7 @@ TEST_F(UpdateCheck, FiveAcceptedAnswersADay) {
         EXPECT_EQ(calls.size(), c.asks ? 1u : 0u);
         EXPECT_EQ(Stored(storevalue::LastUpdateCheckCount), c.countAfter);
         EXPECT_EQ(Stored(storevalue::LastUpdateCheck), c.asks ? "16.12.2026" : c.storedDay);
-        EXPECT_EQ(ShowUpdatePopup, c.popup);
+        EXPECT_EQ(result.showPopup, c.popup);
     }
 }
 
@@ -341,20 +338,20 @@ TEST_F(UpdateCheck, HttpsFailingThenHttpAnsweringIsAGoodAnswerWithoutItsAddress)
     EXPECT_EQ(calls[1].url, "http://svc.example/php/check2.php");
     EXPECT_EQ(calls[1].fields, calls[0].fields);
     EXPECT_EQ(calls[1].timeoutMs, 10000);
-    EXPECT_FALSE(CheckFailed) << CheckErrors;
+    EXPECT_FALSE(result.errors.CheckFailed()) << result.errors.CheckErrors();
     EXPECT_EQ(Stored(storevalue::CurrentVersion), "5.2");
     EXPECT_EQ(Stored(storevalue::LastUpdateCheckCount), "1");
     EXPECT_EQ(Stored(storevalue::CurrentURL), "");
-    EXPECT_EQ(LatestVersion, "5.2");
-    EXPECT_EQ(DownloadURL, "");
-    EXPECT_TRUE(ShowUpdatePopup);
+    EXPECT_EQ(result.latestVersion, "5.2");
+    EXPECT_EQ(result.downloadUrl, "");
+    EXPECT_TRUE(result.showPopup);
 
     httpsAnswer = GoodAnswer("5.2", "https://www.example.com/dl/");
     calls.clear();
     Run();
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(Stored(storevalue::CurrentURL), ScrambleText("https://www.example.com/dl/", kCheckSeed));
-    EXPECT_EQ(DownloadURL, "https://www.example.com/dl/");
+    EXPECT_EQ(result.downloadUrl, "https://www.example.com/dl/");
     EXPECT_EQ(Stored(storevalue::LastUpdateCheckCount), "2");
 }
 
@@ -363,19 +360,19 @@ TEST_F(UpdateCheck, HttpsFailingThenHttpAnsweringIsAGoodAnswerWithoutItsAddress)
 TEST_F(UpdateCheck, OversizeValuesAreNotStored) {
     httpsAnswer = GoodAnswer("1" + std::string(100000, '.'));
     Run();
-    EXPECT_EQ(CheckErrors, "INVALIDSERVERRESPONSE");
+    EXPECT_EQ(result.errors.CheckErrors(), "INVALIDSERVERRESPONSE");
     EXPECT_TRUE(NoAnswerStored());
-    EXPECT_EQ(LatestVersion, "");
-    EXPECT_FALSE(ShowUpdatePopup);
+    EXPECT_EQ(result.latestVersion, "");
+    EXPECT_FALSE(result.showPopup);
 
     store.clear();
     httpsAnswer = GoodAnswer("5.2", "https://www.example.com/" + std::string(1 << 20, 'a'));
     Run();
-    EXPECT_FALSE(CheckFailed) << CheckErrors;
+    EXPECT_FALSE(result.errors.CheckFailed()) << result.errors.CheckErrors();
     EXPECT_EQ(Stored(storevalue::CurrentVersion), "5.2");
     EXPECT_EQ(Stored(storevalue::CurrentURL), "");
-    EXPECT_EQ(DownloadURL, "");
-    EXPECT_TRUE(ShowUpdatePopup);
+    EXPECT_EQ(result.downloadUrl, "");
+    EXPECT_TRUE(result.showPopup);
 }
 
 TEST_F(UpdateCheck, UnreachableServiceStoresOnlyTheStartCount) {
@@ -383,11 +380,11 @@ TEST_F(UpdateCheck, UnreachableServiceStoresOnlyTheStartCount) {
     httpAnswer.reset();
     Run();
     EXPECT_EQ(calls.size(), 2u);
-    EXPECT_EQ(CheckErrors, "HTTPS Response:\rTLS failure\r\rHTTP Response:\rrefused");
+    EXPECT_EQ(result.errors.CheckErrors(), "HTTPS Response:\rTLS failure\r\rHTTP Response:\rrefused");
     EXPECT_TRUE(NoAnswerStored());
     EXPECT_EQ(Stored(storevalue::HowMany), "1");
     EXPECT_EQ(Stored(storevalue::InstalledVersion), "5.1");
-    EXPECT_FALSE(ShowUpdatePopup);
+    EXPECT_FALSE(result.showPopup);
 }
 
 TEST_F(UpdateCheck, RefusedOrMalformedAnswersStoreNothing) {
@@ -399,21 +396,21 @@ TEST_F(UpdateCheck, RefusedOrMalformedAnswersStoreNothing) {
         store.clear();
         httpsAnswer = answer;
         Run();
-        EXPECT_EQ(CheckErrors, "INVALIDSERVERRESPONSE");
+        EXPECT_EQ(result.errors.CheckErrors(), "INVALIDSERVERRESPONSE");
         EXPECT_TRUE(NoAnswerStored());
-        EXPECT_EQ(LatestVersion, "");
-        EXPECT_FALSE(ShowUpdatePopup);
+        EXPECT_EQ(result.latestVersion, "");
+        EXPECT_FALSE(result.showPopup);
     }
 }
 
 TEST_F(UpdateCheck, AnswerWithoutTagsStoresEmptyValues) {
     httpsAnswer = "5.2\nhttps://x/\n\n<result>0</result>\n";
     Run();
-    EXPECT_FALSE(CheckFailed) << CheckErrors;
+    EXPECT_FALSE(result.errors.CheckFailed()) << result.errors.CheckErrors();
     EXPECT_EQ(Stored(storevalue::CurrentVersion), "");
     EXPECT_EQ(Stored(storevalue::CurrentURL), "");
-    EXPECT_EQ(DownloadURL, "");
-    EXPECT_FALSE(ShowUpdatePopup);
+    EXPECT_EQ(result.downloadUrl, "");
+    EXPECT_FALSE(result.showPopup);
 }
 
 // A failure before the request refuses even a good https answer; a plain-http fall-back that
@@ -446,12 +443,12 @@ TEST_F(UpdateCheck, EarlierFailuresRefuseTheHttpsAnswerButNotTheFallBack) {
                 for (const std::string& field : calls[0].fields) EXPECT_FALSE(field.starts_with(c.missingField)) << field;
             }
             if (httpsWorks) {
-                EXPECT_EQ(CheckErrors, c.message);
-                EXPECT_FALSE(ShowUpdatePopup);
+                EXPECT_EQ(result.errors.CheckErrors(), c.message);
+                EXPECT_FALSE(result.showPopup);
                 EXPECT_EQ(Stored(storevalue::CurrentVersion), "(none)");
             } else {
-                EXPECT_FALSE(CheckFailed) << CheckErrors;
-                EXPECT_TRUE(ShowUpdatePopup);
+                EXPECT_FALSE(result.errors.CheckFailed()) << result.errors.CheckErrors();
+                EXPECT_TRUE(result.showPopup);
                 // An unopened store drops writes; the others keep the answer.
                 EXPECT_EQ(Stored(storevalue::CurrentVersion), storeOpens ? "5.2" : "(none)");
             }
@@ -473,14 +470,14 @@ TEST_F(UpdateCheck, AFailedStoreWriteSkipsOnlyItsOwnStep) {
     EXPECT_EQ(Stored(storevalue::LastUpdateCheckCount), "(none)");
     EXPECT_EQ(Stored(storevalue::CurrentVersion), "5.2");
     EXPECT_EQ(Stored(storevalue::CurrentURL), ScrambleText("https://www.example.com/dl/", kCheckSeed));
-    EXPECT_TRUE(ShowUpdatePopup);
+    EXPECT_TRUE(result.showPopup);
 }
 
 TEST_F(UpdateCheck, UnexpectedFailureIsRecordedWithItsClassName) {
     env.osDescription = []() -> std::string { throw std::out_of_range("no version block"); };
     Run();
     EXPECT_TRUE(calls.empty());
-    EXPECT_EQ(CheckErrors, "std::out_of_range Error:\rno version block");
+    EXPECT_EQ(result.errors.CheckErrors(), "std::out_of_range Error:\rno version block");
     EXPECT_EQ(Stored(storevalue::HowMany), "1");
 }
 

@@ -67,17 +67,6 @@ TEST(TagValue, MatchesOnlyTheWholeLine) {
     }
 }
 
-TEST(AnswerLines, SplitAtEveryKindOfBreak) {
-    using Lines = std::vector<std::string>;
-    EXPECT_EQ(SplitAnswerLines(""), Lines{});
-    EXPECT_EQ(SplitAnswerLines("a"), Lines{"a"});
-    EXPECT_EQ(SplitAnswerLines("a\r\nb\nc\rd"), (Lines{"a", "b", "c", "d"}));
-    EXPECT_EQ(SplitAnswerLines("a\r\n"), Lines{"a"});
-    EXPECT_EQ(SplitAnswerLines("a\n\n"), (Lines{"a", ""}));
-    EXPECT_EQ(SplitAnswerLines("\r\n\r\nx"), (Lines{"", "", "x"}));
-    EXPECT_EQ(SplitAnswerLines("a\n\rb"), (Lines{"a", "", "b"}));  // LF CR is two breaks
-}
-
 TEST(ContentType, CharsetParameter) {
     struct Case {
         const char* header;

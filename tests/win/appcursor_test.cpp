@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../common/wait.h"
 #include "ui/app.h"
 #include "ui/controls.h"
 #include "ui/form.h"
@@ -18,13 +19,15 @@ void Pump() {
     }
 }
 
-// Moves the mouse to a point and lets the windows answer the move.
+// Moves the mouse to a point and waits until the window under it has chosen the cursor for the
+// move (the cursor is taken away first, so that the choice shows).
 void MoveTo(POINT pt) {
+    SetCursor(nullptr);
     SetCursorPos(pt.x, pt.y);
-    for (int i = 0; i < 20; ++i) {
+    dw::winebed::WaitFor([] {
         Pump();
-        Sleep(10);
-    }
+        return GetCursor() != nullptr;
+    });
 }
 
 TEST(ApplicationCursor, ShownAtOnceKeptOverDisabledWindowsAndGivenBack) {

@@ -137,11 +137,11 @@ TEST_F(UpdateStoreTest, KeepsStringValuesAndReadsOthersAsMissing) {
 }
 
 TEST_F(UpdateStoreTest, MenuChoiceGoesToTheProgramsOwnKey) {
-    const Identity saved = gIdentity;
-    gIdentity.company = "DrivewakeTests-store";
-    gIdentity.product = "Drivewake";
+    const Identity saved = AppIdentity;
+    AppIdentity.company = "DrivewakeTests-store";
+    AppIdentity.product = "Drivewake";
     StoreShowUpdate(0);
-    gIdentity = saved;
+    AppIdentity = saved;
     const std::wstring path = std::wstring(kRoot) + L"\\Drivewake\\Settings";
     EXPECT_EQ(OpenUpdateStore(path).read("ShowUpdate"), "0");
     EXPECT_EQ(TypeOf(path, L"ShowUpdate"), static_cast<DWORD>(REG_SZ));

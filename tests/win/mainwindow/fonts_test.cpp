@@ -105,7 +105,7 @@ protected:
 
 TEST_F(MainWindowFonts, ShrinkingALabelToFitLeavesOneFontForIt) {
     ASSERT_TRUE(form_.Created());
-    ui::Label& label = form_.Label1;
+    ui::Label& label = form_.intervalLabel_;
     // A translation far wider than the label's room.
     label.SetText("Schreibintervall der Festplatte in Sekunden zwischen zwei Schreibvorgängen:");
     const int maxWidth = form_.ScaleDimension(215);

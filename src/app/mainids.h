@@ -1,24 +1,25 @@
-// Control and command identifiers of the main window. Test drivers include this header too.
+// Identifiers of the main window (TAppForm): its window class, its controls and its menu
+// commands. The window and the test drivers include this header.
 #pragma once
 
-namespace dw::ids {
+namespace dw::mainids {
 
-// Window class of the main window (its caption is AppFullName).
-inline constexpr wchar_t kMainClass[] = L"TAppForm";
+// The window class (the caption is AppFullName).
+inline constexpr wchar_t kClass[] = L"TAppForm";
 
-// Child controls.
+// Child controls, by the design's names.
 enum Control : int {
-    PanelHint = 100,
-    CheckListBox1 = 101,
-    SpinEdit1Edit = 102,  // the spin edit's text box (buddy of the up-down)
-    SpinEdit1 = 103,      // the up-down
-    BitBtn1 = 104,
+    PanelHint = 100,      // the hint strip at the top
+    CheckListBox1 = 101,  // the drive list (a list view)
+    SpinEdit1Edit = 102,  // the interval's text box (buddy of the up-down)
+    SpinEdit1 = 103,      // the interval's up-down
+    BitBtn1 = 104,        // Start / STOP
     StatusBar1 = 105,
-    Panel1 = 106,
-    Label1 = 107,
+    Panel1 = 106,         // the bottom strip: interval and Start
+    Label1 = 107,         // the interval's label
     LabelHintTitle = 108,
     LabelHintText = 109,
-    Image1 = 110,
+    Image1 = 110,         // the hint's picture
 };
 
 // Menu commands (WM_COMMAND with these IDs runs the item's click handler).
@@ -53,4 +54,4 @@ enum Command : int {
     DeselectAll1 = 3005,
 };
 
-}  // namespace dw::ids
+}  // namespace dw::mainids

@@ -1,8 +1,7 @@
-#include "online/check.h"
+#include "online/checkthread.h"
 
 #include <windows.h>
 
-#include <memory>
 #include <system_error>
 
 #include "base/winerror.h"
@@ -15,22 +14,19 @@
 
 namespace dw {
 
-void TChecker::Execute() {
-    CheckFinished.store(false, std::memory_order_release);
-    try {
-        CheckForUpdate(RealCheckEnvironment());
-    } catch (...) {
-        // Only building the environment can get here; the hand-off happens all the same.
-        CheckFinished.store(true, std::memory_order_release);
-    }
-}
+TChecker::TChecker(CheckEnvironment env, std::shared_ptr<CheckHandOff> handOff)
+    : env_(std::move(env)), handOff_(std::move(handOff)) {}
 
-void StartUpdateCheck() {
+void TChecker::Execute() { handOff_->Put(CheckForUpdate(env_)); }
+
+std::shared_ptr<CheckHandOff> StartUpdateCheck(CheckEnvironment env) {
+    auto handOff = std::make_shared<CheckHandOff>();
     try {
-        Thread::Start(std::make_unique<TChecker>());
+        Thread::Start(std::make_unique<TChecker>(std::move(env), handOff));
     } catch (const std::system_error&) {
-        CheckFinished.store(true, std::memory_order_release);
+        handOff->Put(CheckResult());
     }
+    return handOff;
 }
 
 CheckEnvironment RealCheckEnvironment() {
@@ -39,7 +35,7 @@ CheckEnvironment RealCheckEnvironment() {
     env.appVersion = AppVersion();
     env.host = ServiceHost();
     env.machineGuid = GetMachineGuid;
-    env.openStore = [] { return OpenUpdateStore(); };
+    env.openStore = [keyPath = UpdateStoreKeyPath(AppCompany(), AppProduct())] { return OpenUpdateStore(keyPath); };
     env.today = TodayText;
     env.localeCode = GetLocaleCode;
     env.osDescription = OSDescription;
