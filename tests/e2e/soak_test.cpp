@@ -177,8 +177,8 @@ private:
 };
 
 // How late writes came against a fixed schedule of one write per interval: each write's place in
-// the schedule is its distance from the first in whole intervals; the schedule itself starts where
-// the earliest write puts it.
+// the schedule is its distance from the first write in whole intervals, and the schedule starts
+// where the earliest of all writes puts it. Reported for the writes between `from` and `to`.
 struct Lateness {
     ULONGLONG largestMs = 0;     // the latest write, against the schedule
     ULONGLONG longestGapMs = 0;  // the longest time between two writes
@@ -186,20 +186,21 @@ struct Lateness {
 
 Lateness LatenessOf(const std::vector<ULONGLONG>& times, ULONGLONG from, ULONGLONG to) {
     Lateness result;
-    std::vector<long long> offsets;
-    std::optional<ULONGLONG> first, previous;
+    if (times.empty()) return result;
+    const auto interval = static_cast<long long>(kIntervalMs);
+    auto offset = [&](ULONGLONG t) {
+        const long long since = static_cast<long long>(t - times.front());
+        return since - (since + interval / 2) / interval * interval;
+    };
+    long long earliest = 0;
+    for (ULONGLONG t : times) earliest = std::min(earliest, offset(t));
+    std::optional<ULONGLONG> previous;
     for (ULONGLONG t : times) {
         if (t < from || t > to) continue;
-        if (!first) first = t;
-        const long long since = static_cast<long long>(t - *first);
-        const long long place = (since + static_cast<long long>(kIntervalMs) / 2) / static_cast<long long>(kIntervalMs);
-        offsets.push_back(since - place * static_cast<long long>(kIntervalMs));
+        result.largestMs = std::max(result.largestMs, static_cast<ULONGLONG>(offset(t) - earliest));
         if (previous) result.longestGapMs = std::max(result.longestGapMs, t - *previous);
         previous = t;
     }
-    if (offsets.empty()) return result;
-    const long long earliest = *std::min_element(offsets.begin(), offsets.end());
-    for (long long offset : offsets) result.largestMs = std::max(result.largestMs, static_cast<ULONGLONG>(offset - earliest));
     return result;
 }
 
