@@ -28,6 +28,7 @@ exec 9>build/.test.lock
 if ! flock -n 9; then
   echo "test: another test run of this checkout is going on; waiting for it"
   flock 9
+  phase_began=$SECONDS
 fi
 
 if ! bash scripts/setup.sh; then
