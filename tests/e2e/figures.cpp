@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <optional>
 #include <sstream>
-#include <tuple>
 #include <stdexcept>
+#include <tuple>
 #include <vector>
 
 #include "driver.h"
@@ -245,9 +245,10 @@ ProcessFigures Growth(const ProcessFigures& before, const ProcessFigures& after)
 }
 
 std::string NewHoldings(const ProcessFigures& before, const ProcessFigures& after) {
+    // By GetObjectType's answer (OBJ_PEN = 1 ... OBJ_COLORSPACE = 14), then the cached window DCs.
     static const char* const kGdiKinds[] = {
-        "",        "pens",       "brushes",  "DCs",     "metafile DCs", "palettes", "fonts",  "bitmaps", "regions",
-        "metafiles", "memory DCs", "enhanced metafile DCs", "enhanced metafiles", "colour spaces", "?",
+        "", "pens", "brushes", "DCs", "metafile DCs", "palettes", "fonts", "bitmaps", "regions", "metafiles",
+        "memory DCs", "extended pens", "enhanced metafile DCs", "enhanced metafiles", "colour spaces",
         "of them window DCs kept for reuse"};
     static_assert(std::size(kGdiKinds) == std::tuple_size_v<GdiCounts>);
     std::string text;
