@@ -12,12 +12,23 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 began=$SECONDS
 
+# The time of each phase, printed when it ends and once more before the summary.
+phase_began=$SECONDS
+phase_times=()
+phase_done() {
+  local took=$((SECONDS - phase_began))
+  phase_times+=("$(printf '%-18s %5d s' "$1" "$took")")
+  echo "test: $1 took $took s"
+  phase_began=$SECONDS
+}
+
 mkdir -p build
 # One test run per checkout at a time: the runs would share build trees and the Wine prefix.
 exec 9>build/.test.lock
 if ! flock -n 9; then
   echo "test: another test run of this checkout is going on; waiting for it"
   flock 9
+  phase_began=$SECONDS
 fi
 
 if ! bash scripts/setup.sh; then
@@ -25,6 +36,7 @@ if ! bash scripts/setup.sh; then
   echo "0 passed, 1 failed"
   exit 1
 fi
+phase_done installs
 
 passed=0 failed=0 skipped=0
 notes=()
@@ -38,6 +50,7 @@ if ! dw_bed_start test; then
   failed=$((failed + 1))
   notes+=("the Wine test bed did not start; the Windows tests were not run")
 fi
+phase_done "Wine test bed"
 
 declare -A broken=()
 for tree in native win64 win32; do
@@ -48,6 +61,7 @@ for tree in native win64 win32; do
   fi
 done
 built() { [[ -z ${broken[$1]:-} ]]; }
+phase_done builds
 
 # The release packages, made once from the trees just built. The zips, the checksums and the
 # manifests are checked here (one test each); the end-to-end tests of the win64 tree install and
@@ -75,6 +89,7 @@ if built win64 && built win32; then
     notes+=("scripts/release.sh failed: no release packages")
   fi
 fi
+phase_done "release packages"
 
 # Runs ctest in a tree and adds its results to the counts. ctest's own summary line gives the
 # number run (skipped tests included, disabled ones not) and the number failed; skipped and
@@ -106,8 +121,10 @@ run_ctest() {
 }
 
 built native && run_ctest native "$(nproc)"
+phase_done "native tests"
 # End-to-end tests are marked RUN_SERIAL, so ctest runs them one at a time even with -j2.
 built win64 && [[ $bed -eq 1 ]] && run_ctest win64 2
+phase_done "Windows tests"
 
 # Fuzzers: each one counts as one test.
 if [[ -f scripts/fuzz.sh ]]; then
@@ -124,12 +141,14 @@ if [[ -f scripts/fuzz.sh ]]; then
   fi
   passed=$((passed + (started > nfail ? started - nfail : 0)))
   failed=$((failed + nfail))
+  phase_done fuzzers
 fi
 
 trap - EXIT
 dw_bed_stop test
 
 for n in "${notes[@]}"; do echo "test: $n"; done
+for t in "${phase_times[@]}"; do echo "test: time of $t"; done
 echo "test: took $((SECONDS - began)) s"
 summary="$passed passed, $failed failed"
 [[ $skipped -gt 0 ]] && summary+=", $skipped skipped"

@@ -73,6 +73,12 @@ public:
         if (!MoveFileW(from.c_str(), to.c_str())) Fail("move the drive folder");
     }
 
+    // The letter comes back, mapped to the same folder (a drive plugged in again); does nothing
+    // while it is mapped.
+    void Remap() {
+        if (!mapped_) Map();
+    }
+
     // The letter disappears; does nothing the second time.
     void Unmap() {
         if (!mapped_) return;

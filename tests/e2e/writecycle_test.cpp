@@ -28,6 +28,13 @@ ULONGLONG Ticks(const SYSTEMTIME& time) {
     return (ULONGLONG{file.dwHighDateTime} << 32) | file.dwLowDateTime;
 }
 
+// The file's last-write time (FILETIME ticks), 0 when it is absent. The file is not opened.
+ULONGLONG LastWriteTime(const std::wstring& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return 0;
+    return (ULONGLONG{data.ftLastWriteTime.dwHighDateTime} << 32) | data.ftLastWriteTime.dwLowDateTime;
+}
+
 SYSTEMTIME LocalNow() {
     SYSTEMTIME now{};
     GetLocalTime(&now);
@@ -105,16 +112,19 @@ TEST(WriteCycle, StartWritesAtOnceAndEveryIntervalAndStopEndsIt) {
     EXPECT_EQ(ReadFileBytes(file), Narrow(stamp) + "\r\n");
 
     // The next cycle, one interval (10 s from settings.ini, not the default 30 s) later, replaces
-    // the content.
+    // the content. Until then the file is only looked at through its directory entry: the program
+    // writes with the file to itself, and a read that held it open at that moment would make the
+    // write fail (silently, Show Errors being off) and the next one come an interval later.
     std::optional<std::string> first = ReadFileBytes(file);
+    const ULONGLONG firstWrite = LastWriteTime(file);
     before = LocalNow();
-    auto rewritten = [&] {
-        std::optional<std::string> content = ReadFileBytes(file);  // nullopt while the program holds it
-        return content && content != first;
-    };
-    ASSERT_TRUE(WaitFor(rewritten, kIntervalDeadlineMs))
+    ASSERT_TRUE(WaitFor([&] { return LastWriteTime(file) != firstWrite; }, kIntervalDeadlineMs))
         << "no second write within " << kIntervalDeadlineMs << " ms";
     ULONGLONG elapsed = GetTickCount64() - started;
+    // The write has begun; the file can be read once the program has let go of it.
+    std::optional<std::string> content;
+    ASSERT_TRUE(WaitFor([&] { return (content = ReadFileBytes(file)).has_value(); }, 3000));
+    EXPECT_NE(content, first);
     EXPECT_GE(elapsed, 8000u) << "the second write came too early";
     std::wstring next = app.Status();
     EXPECT_THAT(StampsBetween(before, LocalNow()), ::testing::Contains(next));

@@ -100,9 +100,13 @@ TEST(MachineGuid, IsTheSystemsGuidText) {
 
 class UpdateStoreTest : public ::testing::Test {
 protected:
-    static constexpr const wchar_t* kRoot = L"Software\\DrivewakeTests-store";
-    void SetUp() override { RegDeleteTreeW(HKEY_CURRENT_USER, kRoot); }
-    void TearDown() override { RegDeleteTreeW(HKEY_CURRENT_USER, kRoot); }
+    // A key of each test's own: ctest runs the tests side by side, and two tests sharing one key
+    // would delete it under each other.
+    const std::string company_ =
+        std::string("DrivewakeTests-") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    const std::wstring root_ = L"Software\\" + Widen(company_);
+    void SetUp() override { RegDeleteTreeW(HKEY_CURRENT_USER, root_.c_str()); }
+    void TearDown() override { RegDeleteTreeW(HKEY_CURRENT_USER, root_.c_str()); }
 
     static DWORD TypeOf(const std::wstring& keyPath, const wchar_t* name) {
         DWORD type = REG_NONE;
@@ -116,7 +120,7 @@ protected:
 
 TEST_F(UpdateStoreTest, KeepsStringValuesAndReadsOthersAsMissing) {
     EXPECT_EQ(UpdateStoreKeyPath("QUARVEL", "Drivewake"), L"Software\\QUARVEL\\Drivewake\\Settings");
-    const std::wstring path = std::wstring(kRoot) + L"\\Drivewake\\Settings";
+    const std::wstring path = root_ + L"\\Drivewake\\Settings";
     StoreAccess store = OpenUpdateStore(path);  // created with its parents
     store.write("CurrentVersion", "5.2");
     store.write("CurrentURL", "Größe ✓");
@@ -138,11 +142,11 @@ TEST_F(UpdateStoreTest, KeepsStringValuesAndReadsOthersAsMissing) {
 
 TEST_F(UpdateStoreTest, MenuChoiceGoesToTheProgramsOwnKey) {
     const Identity saved = AppIdentity;
-    AppIdentity.company = "DrivewakeTests-store";
+    AppIdentity.company = company_;
     AppIdentity.product = "Drivewake";
     StoreShowUpdate(0);
     AppIdentity = saved;
-    const std::wstring path = std::wstring(kRoot) + L"\\Drivewake\\Settings";
+    const std::wstring path = root_ + L"\\Drivewake\\Settings";
     EXPECT_EQ(OpenUpdateStore(path).read("ShowUpdate"), "0");
     EXPECT_EQ(TypeOf(path, L"ShowUpdate"), static_cast<DWORD>(REG_SZ));
 }
