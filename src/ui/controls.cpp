@@ -202,7 +202,16 @@ void Control::SetFocus() {
 bool Control::Focused() const { return hwnd_ && GetFocus() == hwnd_; }
 
 void Control::Invalidate() {
-    if (hwnd_) InvalidateRect(hwnd_, nullptr, TRUE);
+    // A window that is not on screen (hidden, or in a hidden form) is painted whole once it shows;
+    // marking it now would only cost a server round trip under Wine.
+    if (hwnd_ && IsWindowVisible(hwnd_)) InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
+bool Control::HasNonClientArea() const {
+    RECT window{}, client{};
+    GetWindowRect(hwnd_, &window);
+    GetClientRect(hwnd_, &client);
+    return window.right - window.left != client.right || window.bottom - window.top != client.bottom;
 }
 
 RECT Control::ClientRect() const {
@@ -286,6 +295,12 @@ LRESULT Control::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
             OnContextMenu(POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
             return 0;
         }
+        break;
+    case WM_NCPAINT:
+        // Nothing to draw outside the client area when there is none (no border, no scroll bar):
+        // the default handling would still fetch a window DC and look up the window's theme, a
+        // few server round trips under Wine for each control the form shows.
+        if (!HasNonClientArea()) return 0;
         break;
     default:
         break;

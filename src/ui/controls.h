@@ -92,6 +92,7 @@ protected:
     HFONT CurrentFont() const { return heldFont_; }
     // The colour behind the control: its own, else its panel's, else the form's, else button face.
     COLORREF EffectiveBackground() const;
+    RECT WindowBounds() const;  // the window's rectangle in its parent's client coordinates
 
     Form& owner_;
     Control* parent_;
@@ -105,7 +106,7 @@ private:
     friend class Form;
     void CreateHandle();
     void ApplyBounds();
-    RECT WindowBounds() const;  // the window's rectangle in its parent's client coordinates
+    bool HasNonClientArea() const;  // a border or a scroll bar around the client area
     void SendBehindIfClientPanel();
     static LRESULT CALLBACK SubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
     WNDPROC previousProc_ = nullptr;

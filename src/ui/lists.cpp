@@ -305,7 +305,7 @@ void SpinEdit::HandleCreated() {
                                   UDS_ALIGNRIGHT,
                               0, 0, 10, 10, ParentHandle(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(upDownId_)),
                               GetModuleHandleW(nullptr), nullptr);
-    SendMessageW(upDown_, UDM_SETBUDDY, reinterpret_cast<WPARAM>(hwnd_), 0);
+    AttachUpDown();
     SendMessageW(upDown_, UDM_SETRANGE32, static_cast<WPARAM>(min_), static_cast<LPARAM>(max_));
     settingText_ = true;  // the buddy's text is the value it already has: no change to report
     SendMessageW(upDown_, UDM_SETPOS32, 0, Value());
@@ -313,7 +313,17 @@ void SpinEdit::HandleCreated() {
 }
 
 void SpinEdit::BoundsApplied() {
-    if (upDown_) SendMessageW(upDown_, UDM_SETBUDDY, reinterpret_cast<WPARAM>(hwnd_), 0);  // re-attach at the new size
+    // Re-attached at the box's new size; a box the up-down already sits beside (just made, or
+    // placed where it was) keeps it: attaching moves both windows, and the up-down subclasses the
+    // box anew, each a few server round trips under Wine.
+    if (!upDown_) return;
+    RECT now = WindowBounds();
+    if (!EqualRect(&now, &attachedAt_)) AttachUpDown();
+}
+
+void SpinEdit::AttachUpDown() {
+    SendMessageW(upDown_, UDM_SETBUDDY, reinterpret_cast<WPARAM>(hwnd_), 0);
+    attachedAt_ = WindowBounds();
 }
 
 int SpinEdit::Value() const { return dw::ParseClamped(Control::Text(), min_, max_); }

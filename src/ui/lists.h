@@ -137,7 +137,10 @@ private:
     int min_, max_;
     int upDownId_;
     HWND upDown_ = nullptr;
+    RECT attachedAt_{0, 0, 0, 0};  // where the box was after the up-down was last attached to it
     bool settingText_ = false;
+
+    void AttachUpDown();
 };
 
 class StatusBar : public Control {
