@@ -295,8 +295,7 @@ void TAppForm::TranslateCaptions() {
     for (ui::Control* c : std::initializer_list<ui::Control*>{&intervalLabel_, &BitBtn1, &LabelHintTitle, &LabelHintText})
         c->SetText(Translate(c->Text()));
     for (ui::MenuItem* item : AllMenuItems()) item->Translate(translate);
-    mainMenu_.TranslateSubMenus(translate);
-    DrawMenuBar(Handle());
+    if (mainMenu_.TranslateSubMenus(translate)) DrawMenuBar(Handle());
 }
 
 void TAppForm::ShowHintPanel() { PanelHint.SetVisible(true); }

@@ -216,7 +216,12 @@ void ListView::AddColumn(const std::string& caption, int designWidth) {
 }
 
 void ListView::SetColumnCaption(int column, const std::string& caption) {
-    if (column >= 0 && column < static_cast<int>(columns_.size())) columns_[static_cast<size_t>(column)].caption = caption;
+    if (column >= 0 && column < static_cast<int>(columns_.size())) {
+        std::string& shown = columns_[static_cast<size_t>(column)].caption;
+        // The same caption again would still make the header lay out and repaint.
+        if (shown == caption && hwnd_) return;
+        shown = caption;
+    }
     if (!hwnd_) return;
     std::wstring text = dw::Widen(caption);
     LVCOLUMNW col{};

@@ -65,6 +65,7 @@ Menu::~Menu() {
 void Menu::Add(MenuItem& item) {
     AppendMenuW(menu_, MF_STRING, static_cast<UINT_PTR>(item.id_), L"");
     subMenuTexts_.emplace_back();
+    subMenuShown_.emplace_back();
     item.menus_.push_back(menu_);
     item.Apply();
 }
@@ -77,24 +78,33 @@ void Menu::AttachTo(HWND window) {
 void Menu::AddSeparator() {
     AppendMenuW(menu_, MF_SEPARATOR, 0, nullptr);
     subMenuTexts_.emplace_back();
+    subMenuShown_.emplace_back();
 }
 
 void Menu::AddSubMenu(Menu& sub, const std::string& text) {
     AppendMenuW(menu_, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(sub.menu_), dw::Widen(text).c_str());
     subMenuTexts_.push_back(text);
+    subMenuShown_.push_back(text);
     sub.owned_ = false;
 }
 
-void Menu::TranslateSubMenus(const TranslateFn& translate) {
+bool Menu::TranslateSubMenus(const TranslateFn& translate) {
+    bool changed = false;
     for (size_t position = 0; position < subMenuTexts_.size(); ++position) {
         if (subMenuTexts_[position].empty()) continue;
-        std::wstring text = dw::Widen(translate(subMenuTexts_[position]));
+        std::string caption = translate(subMenuTexts_[position]);
+        // A caption set anew, even to the same text, makes the system measure the menu bar again.
+        if (caption == subMenuShown_[position]) continue;
+        subMenuShown_[position] = caption;
+        changed = true;
+        std::wstring text = dw::Widen(caption);
         MENUITEMINFOW mii{};
         mii.cbSize = sizeof(mii);
         mii.fMask = MIIM_STRING;
         mii.dwTypeData = text.data();
         SetMenuItemInfoW(menu_, static_cast<UINT>(position), TRUE, &mii);
     }
+    return changed;
 }
 
 void Menu::Popup(HWND owner, int x, int y) {

@@ -70,8 +70,9 @@ public:
     void AttachTo(HWND window);
     // A sub-menu under a design text, which is also the key of its translation.
     void AddSubMenu(Menu& sub, const std::string& text);
-    // Every sub-menu caption := translate(its design text).
-    void TranslateSubMenus(const TranslateFn& translate);
+    // Every sub-menu caption := translate(its design text). True when a caption changed (a menu
+    // bar then wants DrawMenuBar).
+    bool TranslateSubMenus(const TranslateFn& translate);
     // Shows a popup menu at screen coordinates, owned by `owner`; the chosen command is sent to
     // it. Returns when the menu has closed.
     void Popup(HWND owner, int x, int y);
@@ -80,6 +81,7 @@ private:
     HMENU menu_;
     bool owned_ = true;
     std::vector<std::string> subMenuTexts_;  // by position, empty for items and separators
+    std::vector<std::string> subMenuShown_;  // the captions they show now, by position
 };
 
 }  // namespace ui
