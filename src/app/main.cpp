@@ -115,6 +115,7 @@ TAppForm::TAppForm()
       TrayIcon1(*this, kTrayId, AppIcon(GetSystemMetrics(SM_CXSMICON))) {
     SetUpControls();
     BuildMenus();
+    SetMenuBar(mainMenu_);
     ConnectHandlers();
 }
 
@@ -153,7 +154,6 @@ void TAppForm::ConnectHandlers() {
     TimerChecker.OnTimer = [this] { TimerCheckerTimer(); };
     TrayIcon1.OnClick = [this] { TrayIcon1Click(); };
 
-    OnWindowCreated = [this] { mainMenu_.AttachTo(Handle()); };
     // The pictures of the menus and of the Start button wait until a menu opens or the write cycle
     // starts (EnsurePictures): none of them shows in the first paint.
     OnCreate = [this] { FormCreate(); };

@@ -11,6 +11,7 @@
 #include "ui/app.h"
 #include "ui/controls.h"
 #include "ui/dpi.h"
+#include "ui/menu.h"
 #include "ui/timer.h"
 
 namespace ui {
@@ -131,10 +132,16 @@ void Form::Create() {
         RegisterClassExW(&wc);
         registered.insert(params_.className);
     }
-    // Made hidden at a provisional size; the real size follows once the window's DPI is known.
+    // Made hidden, with its menu bar, at the size it needs at the system's DPI, which is the
+    // window's unless it lands on a monitor with another one; SetDesignClientSize then only
+    // corrects that. (Each change of a top-level window's frame costs X server and wineserver
+    // round trips under Wine before the first paint.)
+    HMENU menu = menuBar_ ? menuBar_->HandOver() : nullptr;
+    menuBar_ = nullptr;  // destroyed with the window
+    const SIZE outer = WindowSizeFor(params_.designWidth, params_.designHeight, params_.style & ~WS_VISIBLE,
+                                 params_.exStyle, menu != nullptr, ScreenDpi());
     CreateWindowExW(params_.exStyle, params_.className, L"", params_.style & ~WS_VISIBLE, CW_USEDEFAULT,
-                    CW_USEDEFAULT, params_.designWidth, params_.designHeight, params_.owner, nullptr,
-                    Application::Instance(), this);
+                    CW_USEDEFAULT, outer.cx, outer.cy, params_.owner, menu, Application::Instance(), this);
     if (!hwnd_) {
         const DWORD error = GetLastError();
         creating_ = false;
@@ -143,7 +150,6 @@ void Form::Create() {
     dpi_ = WindowDpi(hwnd_);
     SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(AcquireFont(formFont_)), FALSE);
     SetDesignClientSize(params_.designWidth, params_.designHeight, params_.centre);
-    if (OnWindowCreated) OnWindowCreated();
     for (Control* c : controls_) c->CreateHandle();
     for (Control* c : controls_) c->SendBehindIfClientPanel();
     for (auto& [id, timer] : timers_) timer->Arm();
@@ -152,14 +158,22 @@ void Form::Create() {
     if (OnCreate) OnCreate();
 }
 
+SIZE Form::WindowSizeFor(int designW, int designH, DWORD style, DWORD exStyle, bool hasMenu, int dpi) {
+    RECT r{0, 0, MulDiv(designW, dpi, 96), MulDiv(designH, dpi, 96)};
+    AdjustRectForDpi(r, style, exStyle, hasMenu, dpi);
+    return SIZE{r.right - r.left, r.bottom - r.top};
+}
+
 void Form::SetDesignClientSize(int designW, int designH, bool centre) {
-    DWORD style = static_cast<DWORD>(GetWindowLongW(hwnd_, GWL_STYLE));
-    DWORD exStyle = static_cast<DWORD>(GetWindowLongW(hwnd_, GWL_EXSTYLE));
-    RECT r{0, 0, Scale(designW), Scale(designH)};
-    AdjustRectForDpi(r, style, exStyle, GetMenu(hwnd_) != nullptr, dpi_);
-    int w = r.right - r.left, h = r.bottom - r.top;
+    const SIZE outer = WindowSizeFor(designW, designH, static_cast<DWORD>(GetWindowLongW(hwnd_, GWL_STYLE)),
+                                 static_cast<DWORD>(GetWindowLongW(hwnd_, GWL_EXSTYLE)), GetMenu(hwnd_) != nullptr,
+                                 dpi_);
+    const int w = outer.cx, h = outer.cy;
     if (!centre) {
-        SetWindowPos(hwnd_, nullptr, 0, 0, w, h, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
+        RECT now{};
+        GetWindowRect(hwnd_, &now);
+        if (now.right - now.left != w || now.bottom - now.top != h)
+            SetWindowPos(hwnd_, nullptr, 0, 0, w, h, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
         return;
     }
     HWND owner = GetWindow(hwnd_, GW_OWNER);

@@ -34,6 +34,7 @@
 namespace ui {
 
 class Control;
+class Menu;
 class Timer;
 
 enum class MouseButton { Left, Right, Middle, Other };
@@ -119,6 +120,8 @@ public:
 
     // Makes the window and its controls, then runs OnCreate. Does nothing the second time.
     void Create();
+    // The menu bar the window is made with (call before Create); the window destroys it.
+    void SetMenuBar(Menu& menu) { menuBar_ = &menu; }
     bool Created() const { return hwnd_ != nullptr; }
 
     HWND Handle() const { return hwnd_; }
@@ -164,9 +167,6 @@ public:
     Control* ControlOf(HWND child) const;
     Control* ControlById(int id) const;
 
-    // The window exists at its size, its controls do not yet (e.g. to put on the menu bar, so that
-    // the controls are laid out once, for the client area that remains).
-    std::function<void()> OnWindowCreated;
     std::function<void()> OnCreate;      // the creation handler: the window and controls exist
     std::function<void()> OnShow;        // every time the window becomes visible
     std::function<void()> OnClose;       // the window is closing
@@ -224,6 +224,8 @@ private:
     void FocusNextControl(WPARAM wp, LPARAM lp);
     void Closing();
     void ApplyDpi(int dpi, const RECT* suggested);
+    // The window size for a client area of designW x designH design pixels at `dpi`.
+    static SIZE WindowSizeFor(int designW, int designH, DWORD style, DWORD exStyle, bool hasMenu, int dpi);
     HBRUSH Brush(COLORREF color);
 
     struct HeldFont {
@@ -232,6 +234,7 @@ private:
     };
 
     FormParams params_;
+    Menu* menuBar_ = nullptr;
     HWND hwnd_ = nullptr;
     int dpi_ = 96;
     int modalResult_ = 0;

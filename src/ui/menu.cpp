@@ -70,9 +70,9 @@ void Menu::Add(MenuItem& item) {
     item.Apply();
 }
 
-void Menu::AttachTo(HWND window) {
-    SetMenu(window, menu_);
+HMENU Menu::HandOver() {
     owned_ = false;
+    return menu_;
 }
 
 void Menu::AddSeparator() {

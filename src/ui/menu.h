@@ -66,8 +66,8 @@ public:
     HMENU Handle() const { return menu_; }
     void Add(MenuItem& item);
     void AddSeparator();
-    // Makes this menu the window's menu bar (the window destroys it).
-    void AttachTo(HWND window);
+    // The handle for a window that takes this menu as its menu bar and destroys it with itself.
+    HMENU HandOver();
     // A sub-menu under a design text, which is also the key of its translation.
     void AddSubMenu(Menu& sub, const std::string& text);
     // Every sub-menu caption := translate(its design text). True when a caption changed (a menu
