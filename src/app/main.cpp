@@ -112,7 +112,7 @@ TAppForm::TAppForm()
       OpenFile1(*this, ids::OpenFile1, "Open File"),
       SelectAll1(*this, ids::SelectAll1, "Select All"),
       DeselectAll1(*this, ids::DeselectAll1, "Deselect All"),
-      TrayIcon1(*this, kTrayId, AppIcon(GetSystemMetrics(SM_CXSMICON))) {
+      TrayIcon1(*this, kTrayId, [] { return AppIcon(GetSystemMetrics(SM_CXSMICON)); }) {
     SetUpControls();
     BuildMenus();
     SetMenuBar(mainMenu_);

@@ -2,14 +2,16 @@
 
 #include <shellapi.h>
 
+#include <utility>
+
 #include "base/winstr.h"
 #include "ui/form.h"
 #include "ui/menu.h"
 
 namespace ui {
 
-TrayIcon::TrayIcon(Form& owner, UINT id, HICON icon)
-    : owner_(owner), id_(id), icon_(icon), taskbarCreated_(RegisterWindowMessageW(L"TaskbarCreated")) {}
+TrayIcon::TrayIcon(Form& owner, UINT id, std::function<HICON()> icon)
+    : owner_(owner), id_(id), makeIcon_(std::move(icon)), taskbarCreated_(RegisterWindowMessageW(L"TaskbarCreated")) {}
 
 TrayIcon::~TrayIcon() { SetVisible(false); }
 
@@ -26,6 +28,8 @@ NOTIFYICONDATAW TrayIcon::Data(UINT flags) const {
 }
 
 void TrayIcon::Add() {
+    // Made on first use: most runs never show the icon, and start-up need not decode it.
+    if (!icon_ && makeIcon_) icon_ = makeIcon_();
     NOTIFYICONDATAW nid = Data(NIF_MESSAGE | NIF_ICON | NIF_TIP | NIF_SHOWTIP);
     Shell_NotifyIconW(NIM_ADD, &nid);
     nid.uVersion = NOTIFYICON_VERSION_4;

@@ -15,8 +15,9 @@ class Menu;
 class TrayIcon {
 public:
     // `owner`'s window receives the icon's callback messages; its window procedure must pass
-    // messages to HandleMessage first. Nothing is shown before the window exists.
-    TrayIcon(Form& owner, UINT id, HICON icon);
+    // messages to HandleMessage first. Nothing is shown before the window exists. `icon` makes
+    // the picture when the icon first shows (it is not owned).
+    TrayIcon(Form& owner, UINT id, std::function<HICON()> icon);
     ~TrayIcon();
     TrayIcon(const TrayIcon&) = delete;
     TrayIcon& operator=(const TrayIcon&) = delete;
@@ -39,7 +40,8 @@ private:
 
     Form& owner_;
     UINT id_;
-    HICON icon_;
+    std::function<HICON()> makeIcon_;
+    HICON icon_ = nullptr;
     std::wstring hint_;
     bool visible_ = false;
     Menu* menu_ = nullptr;
