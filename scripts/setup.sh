@@ -88,9 +88,11 @@ fi
 # ---- 2. PCRE2 for Windows ----
 # Only what the e-mail check needs: 8-bit code units, no Unicode tables (the pattern and the
 # subject are matched as bytes), no JIT, no tools; each function in a section of its own so that
-# the executable's linker drops what is never called. A prefix built with other options is built
-# again.
-pcre2_options=(-DPCRE2_BUILD_PCRE2_8=ON -DPCRE2_BUILD_PCRE2_16=OFF -DPCRE2_BUILD_PCRE2_32=OFF
+# the executable's linker drops what is never called; built for size (MinSizeRel: -Os), as it only
+# ever matches one short address (with Release's -O3 the 32-bit program was 40 KB larger). A
+# prefix built with other options is built again.
+pcre2_options=(-DCMAKE_BUILD_TYPE=MinSizeRel
+               -DPCRE2_BUILD_PCRE2_8=ON -DPCRE2_BUILD_PCRE2_16=OFF -DPCRE2_BUILD_PCRE2_32=OFF
                -DPCRE2_SUPPORT_UNICODE=OFF -DPCRE2_SUPPORT_JIT=OFF
                -DPCRE2_BUILD_PCRE2GREP=OFF -DPCRE2_BUILD_TESTS=OFF
                -DPCRE2_SUPPORT_LIBZ=OFF -DPCRE2_SUPPORT_LIBBZ2=OFF -DPCRE2_SUPPORT_LIBREADLINE=OFF
@@ -168,7 +170,6 @@ if [[ ${#targets[@]} -gt 0 ]]; then
     rm -rf "$bld"
     cmake -S "$src" -B "$bld" -G Ninja -Wno-dev \
       -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-      -DCMAKE_BUILD_TYPE=Release \
       -DCMAKE_INSTALL_PREFIX="$deps/$arch" \
       -DBUILD_SHARED_LIBS=OFF "${pcre2_options[@]}" >"$bld.log" 2>&1 \
       && cmake --build "$bld" >>"$bld.log" 2>&1 \
