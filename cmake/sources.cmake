@@ -16,6 +16,7 @@ set(DW_PURE_SOURCES
   engine/storedticks.cpp
   engine/driverows.cpp
   engine/writecycle.cpp
+  engine/writetimes.cpp
   # settings
   settings/identity.cpp
   settings/inifile.cpp
