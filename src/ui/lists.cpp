@@ -1,6 +1,7 @@
 #include "ui/lists.h"
 
 #include <richedit.h>
+#include <windowsx.h>
 
 #include <algorithm>
 #include <vector>
@@ -170,6 +171,41 @@ void ListView::HandleCreated() {
         col.cx = owner_.Scale(columns_[i].designWidth);
         ListView_InsertColumn(hwnd_, static_cast<int>(i), &col);
     }
+    if (!OnRowTip) return;
+    // The tooltip is told of the mouse by WindowProc (no subclass of its own); it asks the list
+    // for its text when it shows.
+    tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, 0, 0,
+                               0, 0, hwnd_, nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (!tooltip_) return;
+    TOOLINFOW ti{};
+    ti.cbSize = sizeof(ti);
+    ti.uFlags = TTF_IDISHWND;
+    ti.hwnd = hwnd_;
+    ti.uId = reinterpret_cast<UINT_PTR>(hwnd_);
+    ti.lpszText = LPSTR_TEXTCALLBACKW;
+    SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
+    SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, 1000);  // breaks lines at CR LF only
+}
+
+LRESULT ListView::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
+    if (tooltip_ && msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST) {
+        LVHITTESTINFO hit{};
+        hit.pt = POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+        int row = msg == WM_MOUSEMOVE ? ListView_SubItemHitTest(hwnd_, &hit) : tipRow_;
+        if (row != tipRow_) {
+            // Another row: the tip goes and comes back with that row's text.
+            tipRow_ = row;
+            SendMessageW(tooltip_, TTM_POP, 0, 0);
+        }
+        MSG m{hwnd_, msg, wp, lp, 0, {}};
+        SendMessageW(tooltip_, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&m));
+    } else if (msg == WM_NOTIFY && tooltip_ && reinterpret_cast<NMHDR*>(lp)->hwndFrom == tooltip_ &&
+               reinterpret_cast<NMHDR*>(lp)->code == TTN_GETDISPINFOW) {
+        tipText_ = tipRow_ >= 0 ? dw::Widen(OnRowTip(tipRow_)) : std::wstring();
+        reinterpret_cast<NMTTDISPINFOW*>(lp)->lpszText = tipText_.data();
+        return 0;
+    }
+    return Control::WindowProc(msg, wp, lp);
 }
 
 LRESULT ListView::HandleNotify(NMHDR* hdr) {
@@ -181,6 +217,15 @@ LRESULT ListView::HandleNotify(NMHDR* hdr) {
     case NM_RCLICK:
         if (OnRightClick) OnRightClick();
         return 0;
+    case NM_CUSTOMDRAW: {
+        if (!OnCellColor) return CDRF_DODEFAULT;
+        auto* cd = reinterpret_cast<NMLVCUSTOMDRAW*>(hdr);
+        if (cd->nmcd.dwDrawStage == CDDS_PREPAINT) return CDRF_NOTIFYITEMDRAW;
+        if (cd->nmcd.dwDrawStage == CDDS_ITEMPREPAINT) return CDRF_NOTIFYSUBITEMDRAW;
+        if (cd->nmcd.dwDrawStage == (CDDS_ITEMPREPAINT | CDDS_SUBITEM))
+            cd->clrText = OnCellColor(static_cast<int>(cd->nmcd.dwItemSpec), cd->iSubItem);
+        return CDRF_DODEFAULT;
+    }
     case LVN_ITEMCHANGED: {
         auto* nm = reinterpret_cast<NMLISTVIEW*>(hdr);
         if (nm->uChanged & LVIF_STATE) {
@@ -225,7 +270,16 @@ void ListView::SetColumnCaption(int column, const std::string& caption) {
     ListView_SetColumn(hwnd_, column, &col);
 }
 
+void ListView::RemoveColumn(int column) {
+    columns_.erase(columns_.begin() + column);
+    if (hwnd_) ListView_DeleteColumn(hwnd_, column);
+}
+
 void ListView::SetColumnWidth(int column, int devicePixels) { ListView_SetColumnWidth(hwnd_, column, devicePixels); }
+
+int ListView::TextWidth(const std::string& text) const {
+    return ListView_GetStringWidth(hwnd_, dw::Widen(text).c_str());
+}
 
 int ListView::RowCount() const { return hwnd_ ? ListView_GetItemCount(hwnd_) : 0; }
 

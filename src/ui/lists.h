@@ -67,7 +67,10 @@ public:
     void SetColumnCaption(int column, const std::string& caption);
     int ColumnCount() const { return static_cast<int>(columns_.size()); }
     const std::string& ColumnCaption(int column) const { return columns_.at(static_cast<size_t>(column)).caption; }
+    void RemoveColumn(int column);
     void SetColumnWidth(int column, int devicePixels);
+    // Width of a text in the list's font, in device pixels.
+    int TextWidth(const std::string& text) const;
     int RowCount() const;
     int AddRow(const std::string& caption);
     void Clear();
@@ -87,9 +90,14 @@ public:
     std::function<void()> OnClick;
     std::function<void()> OnChange;      // any change of a row: selection, tick, text
     std::function<void()> OnRightClick;  // the right button was clicked on the list
+    // The text colour of a cell as it is drawn; CLR_DEFAULT: the list's own.
+    std::function<COLORREF(int row, int column)> OnCellColor;
+    // The tooltip of the row under the mouse (lines broken by CR LF); empty: none.
+    std::function<std::string(int row)> OnRowTip;
 
 protected:
     void HandleCreated() override;
+    LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
 
 private:
     struct Column {
@@ -102,6 +110,9 @@ private:
     std::vector<Column> columns_;
     int updating_ = 0;
     bool clickPending_ = false;
+    HWND tooltip_ = nullptr;  // the rows' tooltip, made with the list when OnRowTip is set
+    int tipRow_ = -1;         // the row the tooltip speaks of
+    std::wstring tipText_;
     friend class ListUpdate;
 };
 
