@@ -84,6 +84,7 @@ set(DW_WIN_SOURCES
   app/drivelist.cpp
   app/cycle.cpp
   app/options.cpp
+  app/writetimes.cpp
 )
 
 # The process entry lives apart so that the Windows tests can link everything else.

@@ -34,6 +34,7 @@ void TAppForm::GetDriveLetters() {
     }
     SendMessageW(CheckListBox1.Handle(), WM_SETREDRAW, TRUE, 0);
     InvalidateRect(CheckListBox1.Handle(), nullptr, TRUE);
+    RefreshWriteTimeCells();  // each drive's write time comes back by its letter
     CheckListBox1Change();  // a rebuild leaves no row selected
 }
 
@@ -57,6 +58,7 @@ void TAppForm::RestoreStoredTicks() {
 }
 
 void TAppForm::CheckListBox1Click() {
+    CheckListBox1.Invalidate();  // an unticked drive's Last Write cell is greyed
     if (!TicksRestored) return;
     std::string letters;
     for (int i = 0; i < CheckListBox1.RowCount(); ++i)
