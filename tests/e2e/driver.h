@@ -67,6 +67,8 @@ public:
     int RowCount() const;
     std::wstring RowText(int row, int column) const;
     std::wstring ColumnCaption(int column) const;
+    int ColumnCount() const;
+    int ColumnWidth(int column) const;
     // Row whose caption (column 0) starts with the drive letter, or -1.
     int FindDriveRow(wchar_t letter) const;
     // First characters of the captions in row order ('?' for an empty caption), e.g. "CDZ".
@@ -83,6 +85,8 @@ public:
     void ClickCheckBox(int row) const;
     // A posted right click on the row's caption (the list's context menu opens).
     void RightClickRow(int row) const;
+    // The middle of the row's caption on the screen (for the mouse, see MoveCursor).
+    POINT RowScreenPoint(int row) const;
 
 private:
     POINT CheckBoxPoint(int row) const;
