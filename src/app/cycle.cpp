@@ -60,6 +60,7 @@ void TAppForm::Timer1Timer() {
         RecordWriteTime(row, cycle, micros, status);
     };
     RunWriteCycle(stamp, AppCompany(), host);
+    ShowCycleWriteTimes(stamp, status);
 }
 
 int TAppForm::IntervalSeconds() const { return ParseIntervalText(SpinEdit1.Text()); }

@@ -34,7 +34,6 @@ void TAppForm::GetDriveLetters() {
     }
     SendMessageW(CheckListBox1.Handle(), WM_SETREDRAW, TRUE, 0);
     InvalidateRect(CheckListBox1.Handle(), nullptr, TRUE);
-    RefreshWriteTimeCells();  // each drive's write time comes back by its letter
     CheckListBox1Change();  // a rebuild leaves no row selected
 }
 

@@ -145,6 +145,7 @@ void TAppForm::ConnectHandlers() {
     CheckListBox1.OnChange = [this] { CheckListBox1Change(); };
     CheckListBox1.OnRightClick = [this] { CheckListBox1MouseDown(); };
     CheckListBox1.OnCellColor = [this](int row, int column) { return WriteTimeCellColor(row, column); };
+    CheckListBox1.OnCellText = [this](int row, int column) { return WriteTimeCellText(row, column); };
     CheckListBox1.OnRowTip = [this](int row) { return WriteTimeRowTip(row); };
     BitBtn1.OnClick = [this] { BitBtn1Click(); };
     SpinEdit1.OnChange = [this] { SpinEdit1Change(); };

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <array>
 #include <map>
 #include <memory>
 #include <optional>
@@ -184,13 +185,15 @@ private:
     void LoadPictures();
     void FitListColumns();
     // The drive list's Last Write column (Show Write Times): shown or gone, its width, its cells,
-    // their colours and the rows' tooltips, and each write's time taken into the records.
+    // their colours and the rows' tooltips; each write's time taken into the records, shown after the cycle.
     void ShowWriteTimeColumn(bool on);
     int WriteTimeColumnWidth() const;
     void RefreshWriteTimeCells();
+    std::string WriteTimeCellText(int row, int column) const;
     COLORREF WriteTimeCellColor(int row, int column) const;
     std::string WriteTimeRowTip(int row) const;
     void RecordWriteTime(int row, unsigned long long cycle, std::optional<long long> micros, std::string& status);
+    void ShowCycleWriteTimes(const std::string& stamp, const std::string& status);
     void PopupListMenu(int screenX, int screenY);
     std::vector<ui::MenuItem*> AllMenuItems();
     bool ShowOpenDialog();
@@ -207,4 +210,5 @@ private:
     bool goingToTray_ = false;
     bool running_ = false;  // the write cycle runs: the Start button says "STOP"
     dw::WriteTimes writeTimes_;  // each drive's last write, by letter
+    std::array<std::string, 26> shownWriteTimes_;  // the Last Write cells as last drawn, A to Z
 };

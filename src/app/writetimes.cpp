@@ -34,7 +34,7 @@ void TAppForm::ShowWriteTimeColumn(bool on) {
     bool shown = CheckListBox1.ColumnCount() > kWriteTimeColumn;
     if (on == shown) return;
     if (on)
-        CheckListBox1.AddColumn(Translate("Last Write"), 0);
+        CheckListBox1.AddColumn(Translate("Last Write"), 0, true);  // the texts come from WriteTimeCellText
     else
         CheckListBox1.RemoveColumn(kWriteTimeColumn);
     FitListColumns();
@@ -50,13 +50,23 @@ int TAppForm::WriteTimeColumnWidth() const {
     return width + Scale(kCellPadding);
 }
 
+// Only cells whose text changed are drawn again: each costs a paint of the list.
 void TAppForm::RefreshWriteTimeCells() {
     if (CheckListBox1.ColumnCount() <= kWriteTimeColumn) return;
-    const std::string decimal = DecimalSeparator();
     for (int row = 0; row < CheckListBox1.RowCount(); ++row) {
-        std::string text = WriteTimeCell(writeTimes_.Find(RowLetter(CheckListBox1, row)), decimal, TranslateText);
-        if (CheckListBox1.RowText(row, kWriteTimeColumn) != text) CheckListBox1.SetRowText(row, kWriteTimeColumn, text);
+        char letter = RowLetter(CheckListBox1, row);
+        if (letter < 'A' || letter > 'Z') continue;
+        std::string text = WriteTimeCellText(row, kWriteTimeColumn);
+        std::string& shown = shownWriteTimes_[static_cast<size_t>(letter - 'A')];
+        if (text == shown) continue;
+        shown = std::move(text);
+        CheckListBox1.InvalidateCell(row, kWriteTimeColumn);
     }
+}
+
+std::string TAppForm::WriteTimeCellText(int row, int column) const {
+    if (column != kWriteTimeColumn) return {};
+    return WriteTimeCell(writeTimes_.Find(RowLetter(CheckListBox1, row)), DecimalSeparator(), TranslateText);
 }
 
 COLORREF TAppForm::WriteTimeCellColor(int row, int column) const {
@@ -78,7 +88,10 @@ std::string TAppForm::WriteTimeRowTip(int row) const {
 }
 
 // Called by the write cycle right after a drive's write, before anything else has run: `row` is
-// still the row that was written.
+// still the row that was written. Only the records change here: the list and the status bar are
+// drawn once the cycle is over (ShowCycleWriteTimes), so that the cycle's writes cost what they
+// cost without the option. A failed write is shown at once: the ERROR box that may follow waits
+// in front of its cell.
 void TAppForm::RecordWriteTime(int row, unsigned long long cycle, std::optional<long long> micros,
                                std::string& status) {
     SYSTEMTIME now{};
@@ -88,11 +101,17 @@ void TAppForm::RecordWriteTime(int row, unsigned long long cycle, std::optional<
     char letter = RowLetter(CheckListBox1, row);
     bool wokeUp = writeTimes_.Record(letter, cycle, micros, Narrow(clock));
     if (!ShowWriteTimes1.Checked()) return;
-    RefreshWriteTimeCells();
-    // The status bar shows the cycle's stamp, then the drives that woke up; it stays empty while
-    // stopped.
-    if (!wokeUp || !running_) return;
+    if (!micros) RefreshWriteTimeCells();
+    if (!wokeUp) return;
     status += "   ";
     status += WakeUpText(letter, *micros, DecimalSeparator(), TranslateText);
-    statusBar_.SetText(status);
+}
+
+// After a cycle: the cells, and the drives that woke up after the cycle's stamp in the status bar.
+// The bar stays empty once the cycle was stopped, and a later cycle run while this one waited (in
+// an ERROR box) keeps its own stamp.
+void TAppForm::ShowCycleWriteTimes(const std::string& stamp, const std::string& status) {
+    if (!ShowWriteTimes1.Checked()) return;
+    RefreshWriteTimeCells();
+    if (status != stamp && running_ && statusBar_.Text() == stamp) statusBar_.SetText(status);
 }

@@ -226,6 +226,14 @@ LRESULT ListView::HandleNotify(NMHDR* hdr) {
             cd->clrText = OnCellColor(static_cast<int>(cd->nmcd.dwItemSpec), cd->iSubItem);
         return CDRF_DODEFAULT;
     }
+    case LVN_GETDISPINFOW: {
+        LVITEMW& item = reinterpret_cast<NMLVDISPINFOW*>(hdr)->item;
+        if (!(item.mask & LVIF_TEXT) || !item.pszText || item.cchTextMax <= 0) return 0;
+        std::wstring text = OnCellText ? dw::Widen(OnCellText(item.iItem, item.iSubItem)) : std::wstring();
+        size_t n = text.copy(item.pszText, static_cast<size_t>(item.cchTextMax - 1));
+        item.pszText[n] = L'\0';
+        return 0;
+    }
     case LVN_ITEMCHANGED: {
         auto* nm = reinterpret_cast<NMLISTVIEW*>(hdr);
         if (nm->uChanged & LVIF_STATE) {
@@ -249,15 +257,31 @@ void ListView::PostClick() {
     PostMessageW(owner_.Handle(), WM_COMMAND, MAKEWPARAM(id_, kDeferredClickCode), reinterpret_cast<LPARAM>(hwnd_));
 }
 
-void ListView::AddColumn(const std::string& caption, int designWidth) {
-    columns_.push_back(Column{caption, designWidth});
+void ListView::AddColumn(const std::string& caption, int designWidth, bool onDemand) {
+    columns_.push_back(Column{caption, designWidth, onDemand});
     if (!hwnd_) return;
     std::wstring text = dw::Widen(caption);
     LVCOLUMNW col{};
     col.mask = LVCF_TEXT | LVCF_WIDTH;
     col.pszText = text.data();
     col.cx = owner_.Scale(designWidth);
-    ListView_InsertColumn(hwnd_, static_cast<int>(columns_.size() - 1), &col);
+    const int column = static_cast<int>(columns_.size() - 1);
+    ListView_InsertColumn(hwnd_, column, &col);
+    if (onDemand)
+        for (int row = 0, n = RowCount(); row < n; ++row) SetOnDemandCells(row, column);
+}
+
+// Marks the row's cell in `column` (every on-demand column for -1) as asking for its text.
+void ListView::SetOnDemandCells(int row, int column) {
+    ListUpdate update(*this);
+    for (int c = 0, n = ColumnCount(); c < n; ++c)
+        if ((column < 0 || c == column) && columns_[static_cast<size_t>(c)].onDemand)
+            ListView_SetItemText(hwnd_, row, c, LPSTR_TEXTCALLBACKW);
+}
+
+void ListView::InvalidateCell(int row, int column) {
+    RECT cell{};
+    if (ListView_GetSubItemRect(hwnd_, row, column, LVIR_BOUNDS, &cell)) InvalidateRect(hwnd_, &cell, TRUE);
 }
 
 void ListView::SetColumnCaption(int column, const std::string& caption) {
@@ -290,7 +314,9 @@ int ListView::AddRow(const std::string& caption) {
     item.mask = LVIF_TEXT;
     item.iItem = RowCount();
     item.pszText = text.data();
-    return ListView_InsertItem(hwnd_, &item);
+    int row = ListView_InsertItem(hwnd_, &item);
+    if (row >= 0) SetOnDemandCells(row, -1);
+    return row;
 }
 
 void ListView::Clear() {

@@ -156,6 +156,15 @@ TEST(WriteTimes, EachTickedDriveShowsItsLastWriteAndKeepsItWhenUntickedRebuiltOr
     ASSERT_EQ(WindowText(start), L"Start");
     EXPECT_EQ(Cell(list, L'D'), written);
     EXPECT_EQ(Cell(list, L'E'), L"error");
+
+    // The column taken away and brought back over the rows that are there: the values come back.
+    ASSERT_TRUE(app.SendCommand(mainids::ShowWriteTimes1));
+    ASSERT_EQ(list.ColumnCount(), 2);
+    ASSERT_TRUE(app.SendCommand(mainids::ShowWriteTimes1));
+    ASSERT_EQ(list.ColumnCount(), 3);
+    EXPECT_EQ(Cell(list, L'D'), written);
+    EXPECT_EQ(Cell(list, L'E'), L"error");
+    EXPECT_EQ(Cell(list, L'G'), L"");
 }
 
 // With Show Errors on, the failure's box is the one it always was; behind it, the cell says "error".
