@@ -21,7 +21,7 @@ struct WriteTime {
     long long micros = 0;  // create or open, write, flush and close, in microseconds
     bool failed = false;   // the write raised an error (micros is 0 then)
     bool wokeUp = false;
-    std::string clock;     // the local time of the write, as the user's locale writes it
+    std::string clock{};   // the local time of the write, as the user's locale writes it
     int wakeUps = 0;       // since Start
     // The latest cycle since Start in which the drive's write succeeded; 0: none.
     unsigned long long writtenCycle = 0;

@@ -31,12 +31,12 @@ constexpr long long kSlow = 2'400 * kMs;
 struct Step {
     bool start = false;
     unsigned long long cycle = 0;
-    std::optional<long long> micros;
+    std::optional<long long> micros{};
     bool wokeUp = false;  // expected
 };
-Step Start() { return Step{true}; }
+Step Start() { return Step{.start = true}; }
 Step Write(unsigned long long cycle, std::optional<long long> micros, bool wokeUp = false) {
-    return Step{false, cycle, micros, wokeUp};
+    return Step{.cycle = cycle, .micros = micros, .wokeUp = wokeUp};
 }
 
 struct WakeCase {
@@ -126,9 +126,9 @@ TEST(WriteTimeTexts, DurationInWholeMillisecondsBelowASecondAndTenthsFromOneOn) 
 }
 
 TEST(WriteTimeTexts, CellShowsNothingAnErrorOrTheDurationWithTheWakeUpMark) {
-    WriteTime fast{12'000};
-    WriteTime woke{2'400'000, false, true};
-    WriteTime failed{0, true};
+    WriteTime fast{.micros = 12'000};
+    WriteTime woke{.micros = 2'400'000, .wokeUp = true};
+    WriteTime failed{.failed = true};
     EXPECT_EQ(WriteTimeCell(nullptr, ".", English), "");
     EXPECT_EQ(WriteTimeCell(&fast, ".", English), "12 ms");
     EXPECT_EQ(WriteTimeCell(&woke, ".", English), "2.4 s \u25B2");
@@ -152,7 +152,7 @@ TEST(WriteTimeTexts, StatusAndTooltipPlaceTheValuesWhereTheTranslationPutsThem) 
         EXPECT_EQ(WakeUpText('D', 2'400'000, c.translation ? "," : ".", translate), c.expected);
     }
 
-    WriteTime time{2'400'000, false, true, "14:03:22", 3};
+    WriteTime time{.micros = 2'400'000, .wokeUp = true, .clock = "14:03:22", .wakeUps = 3};
     EXPECT_EQ(WriteTimeTip(&time, English), "Last write: 14:03:22\r\nWake-ups since Start: 3");
     EXPECT_EQ(WriteTimeTip(&time, Language({{"Last write: %s", "Letzter Schreibvorgang: %s"},
                                             {"Wake-ups since Start: %s", "Aufweckvorgänge seit Start: %s"}})),
@@ -161,7 +161,7 @@ TEST(WriteTimeTexts, StatusAndTooltipPlaceTheValuesWhereTheTranslationPutsThem) 
 }
 
 TEST(WriteTimeLooks, GreyedWhileNotServedWarningWhenWokenUp) {
-    WriteTime fast{12'000}, woke{2'400'000, false, true}, failed{0, true};
+    WriteTime fast{.micros = 12'000}, woke{.micros = 2'400'000, .wokeUp = true}, failed{.failed = true};
     struct Case {
         const WriteTime* time;
         bool served;
