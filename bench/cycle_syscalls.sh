@@ -26,6 +26,8 @@
 #   minimal  minimal_write.exe with K rounds over the drives, and with 0 rounds (its hand-shake).
 # Logs: build/bench/logs/ (one strace log per program and span).
 # DW_BENCH_EXE names another dvwake.exe to measure (to compare a change with the built one).
+# DW_BENCH_SETTINGS adds lines to the settings.ini of every run, separated by blanks (e.g.
+# "ShowWriteTimes=ON", to measure the cycle with the drive list's write times shown).
 # Needs: wine (64-bit), Xvfb (used when DISPLAY is unset), x86_64-w64-mingw32-gcc, python3, strace
 # (installed with apt-get when missing). Takes about two minutes.
 set -euo pipefail
@@ -195,6 +197,8 @@ run_app() {
   local name="$1" ticks="$2" mode="$3" pid t0 args=()
   printf '[Settings]\r\nDrive=%s\r\nInterval=%d\r\nAutoDelete=ON\r\nRefreshDrives=OFF\r\n' \
     "$ticks" "$interval" >"$app_dir/settings.ini"
+  local line
+  for line in ${DW_BENCH_SETTINGS:-}; do printf '%s\r\n' "$line" >>"$app_dir/settings.ini"; done
   [[ $mode == auto ]] && args=(/auto)
   (cd "$app_dir" && exec wine dvwake.exe "${args[@]}" >"$log_dir/$name.out" 2>&1) &
   pid=$!

@@ -16,6 +16,7 @@ set(DW_PURE_SOURCES
   engine/storedticks.cpp
   engine/driverows.cpp
   engine/writecycle.cpp
+  engine/writetimes.cpp
   # settings
   settings/identity.cpp
   settings/inifile.cpp
@@ -84,6 +85,7 @@ set(DW_WIN_SOURCES
   app/drivelist.cpp
   app/cycle.cpp
   app/options.cpp
+  app/writetimes.cpp
 )
 
 # The process entry lives apart so that the Windows tests can link everything else.

@@ -12,6 +12,7 @@ using namespace dw;
 
 void TAppForm::SetRunning(bool running) {
     running_ = running;
+    CheckListBox1.Invalidate();  // the Last Write cells of a stopped cycle are greyed
     BitBtn1.SetText(Translate(running ? "STOP" : "Start"));
     BitBtn1.SetFont(ui::FontSpec{L"Tahoma", 11, running});
     if (running) EnsurePictures();
@@ -33,6 +34,7 @@ void TAppForm::BitBtn1Click() {
     }
     SetRunning(true);
     Timer1.SetEnabled(false);
+    writeTimes_.Restart();  // wake-ups are counted since Start
     Timer1Timer();
     Timer1.SetInterval(static_cast<UINT>(IntervalSeconds()) * 1000u);
     // A Stop pressed while the first cycle served messages wins.
@@ -42,6 +44,8 @@ void TAppForm::BitBtn1Click() {
 void TAppForm::Timer1Timer() {
     const std::string stamp = LocalStamp();
     statusBar_.SetText(stamp);
+    const unsigned long long cycle = writeTimes_.BeginCycle();
+    std::string status = stamp;  // with the drives that woke up in this cycle
     CycleHost host;
     host.rowCount = [this] { return CheckListBox1.RowCount(); };
     host.ticked = [this](int row) { return CheckListBox1.Checked(row); };
@@ -53,7 +57,11 @@ void TAppForm::Timer1Timer() {
     host.showError = [this](const std::string& text) {
         ui::MessageBox(Handle(), text, Translate("ERROR"), MB_OK | MB_ICONERROR);
     };
+    host.timed = [this, cycle, &status](int row, std::optional<long long> micros) {
+        RecordWriteTime(row, cycle, micros, status);
+    };
     RunWriteCycle(stamp, AppCompany(), host);
+    ShowCycleWriteTimes(stamp, status);
 }
 
 int TAppForm::IntervalSeconds() const { return ParseIntervalText(SpinEdit1.Text()); }

@@ -57,6 +57,7 @@ void TAppForm::RestoreStoredTicks() {
 }
 
 void TAppForm::CheckListBox1Click() {
+    CheckListBox1.Invalidate();  // an unticked drive's Last Write cell is greyed
     if (!TicksRestored) return;
     std::string letters;
     for (int i = 0; i < CheckListBox1.RowCount(); ++i)

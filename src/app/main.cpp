@@ -92,6 +92,7 @@ TAppForm::TAppForm()
       RefreshDeviceList1(*this, ids::RefreshDeviceList1, "Auto-Refresh Drive List"),
       MinimizetoSystemTray1(*this, ids::MinimizetoSystemTray1, "Minimize to System Tray"),
       ShowErrors1(*this, ids::ShowErrors1, "Show Errors"),
+      ShowWriteTimes1(*this, ids::ShowWriteTimes1, "Show Write Times"),
       ResettoDefaults1(*this, ids::ResettoDefaults1, "Reset to Defaults"),
       helpMenu_(true),
       Help3(*this, ids::Help3, "Online Help"),
@@ -145,6 +146,9 @@ void TAppForm::ConnectHandlers() {
     CheckListBox1.OnClick = [this] { CheckListBox1Click(); };
     CheckListBox1.OnChange = [this] { CheckListBox1Change(); };
     CheckListBox1.OnRightClick = [this] { CheckListBox1MouseDown(); };
+    CheckListBox1.OnCellColor = [this](int row, int column) { return WriteTimeCellColor(row, column); };
+    CheckListBox1.OnCellText = [this](int row, int column) { return WriteTimeCellText(row, column); };
+    CheckListBox1.OnRowTip = [this](int row) { return WriteTimeRowTip(row); };
     BitBtn1.OnClick = [this] { BitBtn1Click(); };
     SpinEdit1.OnChange = [this] { SpinEdit1Change(); };
 
@@ -171,7 +175,8 @@ void TAppForm::BuildMenus() {
     optionsMenu_.AddSeparator();
     for (ui::MenuItem* item : {&AutoDeleteTemporaryFile1, &AutoHideTemporaryFile1}) optionsMenu_.Add(*item);
     optionsMenu_.AddSeparator();
-    for (ui::MenuItem* item : {&RefreshDeviceList1, &MinimizetoSystemTray1, &ShowErrors1}) optionsMenu_.Add(*item);
+    for (ui::MenuItem* item : {&RefreshDeviceList1, &MinimizetoSystemTray1, &ShowErrors1, &ShowWriteTimes1})
+        optionsMenu_.Add(*item);
     optionsMenu_.AddSeparator();
     optionsMenu_.Add(ResettoDefaults1);
     mainMenu_.AddSubMenu(optionsMenu_, "Options");
@@ -215,6 +220,7 @@ void TAppForm::BuildMenus() {
     RefreshDeviceList1.OnClick = [this] { RefreshDeviceList1Click(); };
     MinimizetoSystemTray1.OnClick = [this] { MinimizetoSystemTray1Click(); };
     ShowErrors1.OnClick = [this] { ShowErrors1Click(); };
+    ShowWriteTimes1.OnClick = [this] { ShowWriteTimes1Click(); };
     ResettoDefaults1.OnClick = [this] { ResettoDefaults1Click(); };
     ShowWindow1.OnClick = [this] { ShowWindow1Click(); };
     Help1.OnClick = [this] { Help1Click(); };
@@ -231,7 +237,7 @@ void TAppForm::BuildMenus() {
 
 std::vector<ui::MenuItem*> TAppForm::AllMenuItems() {
     return {&Exit2,        &Autostartatstartup1, &StartMinimized1,  &AutoDeleteTemporaryFile1,
-            &AutoHideTemporaryFile1, &RefreshDeviceList1, &MinimizetoSystemTray1, &ShowErrors1,
+            &AutoHideTemporaryFile1, &RefreshDeviceList1, &MinimizetoSystemTray1, &ShowErrors1, &ShowWriteTimes1,
             &ResettoDefaults1, &Help3, &UpdateNotifications1, &Language2, &SendFeedback2, &About2,
             &ShowWindow1, &Help1, &Language1, &SendFeedback1, &About1, &Exit1, &ChangeFileLocation1,
             &Openfolderlocation1, &OpenFile1, &SelectAll1, &DeselectAll1};
@@ -484,8 +490,10 @@ void TAppForm::FitListColumns() {
     RECT rc{};
     GetClientRect(CheckListBox1.Handle(), &rc);
     int first = Scale(kDriveColumnWidth);
+    int last = CheckListBox1.ColumnCount() > 2 ? WriteTimeColumnWidth() : 0;  // Last Write
     CheckListBox1.SetColumnWidth(0, first);
-    CheckListBox1.SetColumnWidth(1, std::max<int>(rc.right - first, Scale(kMinFileColumnWidth)));
+    CheckListBox1.SetColumnWidth(1, std::max<int>(rc.right - first - last, Scale(kMinFileColumnWidth)));
+    if (last) CheckListBox1.SetColumnWidth(2, last);
 }
 
 void TAppForm::Layout() {

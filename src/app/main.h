@@ -4,12 +4,15 @@
 
 #include <windows.h>
 
+#include <array>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "base/handle.h"
+#include "engine/writetimes.h"
 #include "settings/autostart.h"
 #include "ui/controls.h"
 #include "ui/form.h"
@@ -56,6 +59,7 @@ public:
     void RefreshDeviceList1Click();
     void MinimizetoSystemTray1Click();
     void ShowErrors1Click();
+    void ShowWriteTimes1Click();
     void ResettoDefaults1Click();
 
     // Tray and command line.
@@ -128,6 +132,7 @@ public:
     ui::MenuItem RefreshDeviceList1;
     ui::MenuItem MinimizetoSystemTray1;
     ui::MenuItem ShowErrors1;
+    ui::MenuItem ShowWriteTimes1;
     ui::MenuItem ResettoDefaults1;
     ui::Menu helpMenu_;  // Help2
     ui::MenuItem Help3;
@@ -180,6 +185,16 @@ private:
     void LoadPictures();
     void EnsurePictures();  // the menu and button pictures at the window's DPI, made when first needed
     void FitListColumns();
+    // The drive list's Last Write column (Show Write Times): shown or gone, its width, its cells,
+    // their colours and the rows' tooltips; each write's time taken into the records, shown after the cycle.
+    void ShowWriteTimeColumn(bool on);
+    int WriteTimeColumnWidth() const;
+    void RefreshWriteTimeCells();
+    std::string WriteTimeCellText(int row, int column) const;
+    COLORREF WriteTimeCellColor(int row, int column) const;
+    std::string WriteTimeRowTip(int row) const;
+    void RecordWriteTime(int row, unsigned long long cycle, std::optional<long long> micros, std::string& status);
+    void ShowCycleWriteTimes(const std::string& stamp, const std::string& status);
     void PopupListMenu(int screenX, int screenY);
     std::vector<ui::MenuItem*> AllMenuItems();
     bool ShowOpenDialog();
@@ -196,4 +211,6 @@ private:
     std::unique_ptr<TNewVer> newVer_;
     bool goingToTray_ = false;
     bool running_ = false;  // the write cycle runs: the Start button says "STOP"
+    dw::WriteTimes writeTimes_;  // each drive's last write, by letter
+    std::array<std::string, 26> shownWriteTimes_;  // the Last Write cells as last drawn, A to Z
 };

@@ -34,6 +34,7 @@ enum Command : int {
     MinimizetoSystemTray1 = 1106,
     ShowErrors1 = 1107,
     ResettoDefaults1 = 1108,
+    ShowWriteTimes1 = 1109,
     Help3 = 1201,
     UpdateNotifications1 = 1202,
     Language2 = 1203,

@@ -22,6 +22,8 @@ void TAppForm::ReadOptionsBeforeLanguage(const StartupSettings& s) {
     AutoDeleteTemporaryFile1.SetChecked(s.autoDelete);
     AutoHideTemporaryFile1.SetEnabled(s.autoHideEnabled);
     ShowErrors1.SetChecked(s.showErrors);
+    ShowWriteTimes1.SetChecked(s.showWriteTimes);
+    ShowWriteTimeColumn(s.showWriteTimes);  // translated with the other columns' titles
 }
 
 void TAppForm::ReadOptionsAfterLanguage(const StartupSettings& s) {
@@ -50,6 +52,12 @@ void TAppForm::StartMinimized1Click() { ToggleFlag(StartMinimized1, kKeyMinimize
 void TAppForm::AutoHideTemporaryFile1Click() { ToggleFlag(AutoHideTemporaryFile1, kKeyHidden); }
 void TAppForm::MinimizetoSystemTray1Click() { ToggleFlag(MinimizetoSystemTray1, kKeyMinimizeToSystemTray); }
 void TAppForm::ShowErrors1Click() { ToggleFlag(ShowErrors1, kKeyShowErrors); }
+
+void TAppForm::ShowWriteTimes1Click() {
+    // The column follows the tick even when the flush that stores it fails.
+    ShowWriteTimeColumn(!ShowWriteTimes1.Checked());
+    ToggleFlag(ShowWriteTimes1, kKeyShowWriteTimes);
+}
 
 void TAppForm::RefreshDeviceList1Click() {
     // The timer follows the tick even when the flush that stores it fails.

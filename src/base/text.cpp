@@ -95,10 +95,10 @@ int ParseClamped(std::string_view text, int minValue, int maxValue) {
     return static_cast<int>(std::clamp<long long>(*value, minValue, maxValue));
 }
 
-std::string FormatText(std::string_view pattern, std::string_view argument) {
+std::string FormatText(std::string_view pattern, std::initializer_list<std::string_view> arguments) {
     std::string out;
-    out.reserve(pattern.size() + argument.size());
-    bool filled = false;
+    out.reserve(pattern.size() + 16);
+    auto next = arguments.begin();
     for (std::size_t i = 0; i < pattern.size(); ++i) {
         if (pattern[i] == '%' && i + 1 < pattern.size()) {
             if (pattern[i + 1] == '%') {
@@ -106,9 +106,8 @@ std::string FormatText(std::string_view pattern, std::string_view argument) {
                 ++i;
                 continue;
             }
-            if (pattern[i + 1] == 's' && !filled) {
-                out += argument;
-                filled = true;
+            if (pattern[i + 1] == 's' && next != arguments.end()) {
+                out += *next++;
                 ++i;
                 continue;
             }

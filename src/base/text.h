@@ -2,6 +2,7 @@
 // Pure.
 #pragma once
 
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -49,10 +50,14 @@ std::string ReadableTypeName(std::string_view mangled);
 // Values beyond the range of long long are saturated to its bounds. Anything else: nullopt.
 std::optional<long long> ParseDecimal(std::string_view text);
 
-// A text pattern with its "%s" filled in: the first "%s" becomes `argument`, "%%" becomes "%",
-// and every other character, a further "%s" or any other "%" included, stays as it is. Patterns
-// come from language files, so no pattern can make this read anything but `argument`.
-std::string FormatText(std::string_view pattern, std::string_view argument);
+// A text pattern with its "%s" filled in: the first "%s" becomes the first argument, the second
+// the second and so on, "%%" becomes "%", and every other character, a "%s" beyond the arguments
+// or any other "%" included, stays as it is; an argument without its "%s" is left out. Patterns
+// come from language files, so no pattern can make this read anything but the arguments.
+std::string FormatText(std::string_view pattern, std::initializer_list<std::string_view> arguments);
+inline std::string FormatText(std::string_view pattern, std::string_view argument) {
+    return FormatText(pattern, {argument});
+}
 
 // A decimal number (as ParseDecimal reads it) brought into [minValue, maxValue]; any other text
 // counts as minValue.

@@ -31,7 +31,18 @@ void RunWriteCycle(const std::string& stamp, const std::string& company, const C
             path = host.fileLocation(i);
             if (IsDefaultFolder(path, company)) CreateDirectoryW(Widen(FolderPart(path)).c_str(), nullptr);
             SetFileNormal(path);
-            WriteKeepAwakeFile(path, content);
+            // Timed around the write as it is; nothing is added to it.
+            LARGE_INTEGER began{}, ended{}, frequency{};
+            QueryPerformanceCounter(&began);
+            try {
+                WriteKeepAwakeFile(path, content);
+            } catch (...) {
+                if (host.timed) host.timed(i, std::nullopt);
+                throw;
+            }
+            QueryPerformanceCounter(&ended);
+            QueryPerformanceFrequency(&frequency);
+            if (host.timed) host.timed(i, (ended.QuadPart - began.QuadPart) * 1'000'000 / frequency.QuadPart);
             host.processMessages();
             if (FileExists(path)) {
                 switch (AfterWriteAction(host.autoDelete(), host.autoHide())) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,10 @@ struct CycleHost {
     std::function<void()> processMessages;
     // Shows one of the cycle's error messages (already translated) and returns when it is closed.
     std::function<void(const std::string& text)> showError;
+    // Told right after each write (create or open, write, flush, close) how long it took, in
+    // microseconds of the monotonic high-resolution clock, or nullopt when it failed; before
+    // messages are served, so `row` is still the row written. Optional.
+    std::function<void(int row, std::optional<long long> micros)> timed;
 };
 
 // Writes `stamp` + CR LF (ANSI code page) to every ticked row's file, then deletes, hides or

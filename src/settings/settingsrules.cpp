@@ -28,6 +28,7 @@ StartupSettings ReadStartupSettings(const IniStore& ini) {
     s.minimizeToTray = ini.ValueExists(kSectionSettings, kKeyMinimizeToSystemTray) &&
                        read(kKeyMinimizeToSystemTray) != kOff;
     s.minimizeStartup = isOn(kKeyMinimizeStartup);
+    s.showWriteTimes = isOn(kKeyShowWriteTimes);
     s.languageFile = read(kKeyLanguageFile);
     s.drive = read(kKeyDrive);
     return s;

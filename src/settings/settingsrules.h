@@ -22,6 +22,7 @@ inline constexpr std::string_view kKeyInterval = "Interval";
 inline constexpr std::string_view kKeyHidden = "Hidden";
 inline constexpr std::string_view kKeyAutoDelete = "AutoDelete";
 inline constexpr std::string_view kKeyShowErrors = "ShowErrors";
+inline constexpr std::string_view kKeyShowWriteTimes = "ShowWriteTimes";
 inline constexpr std::string_view kKeyRefreshDrives = "RefreshDrives";
 inline constexpr std::string_view kKeyMinimizeToSystemTray = "MinimizeToSystemTray";
 inline constexpr std::string_view kKeyMinimizeStartup = "MinimizeStartup";
@@ -56,6 +57,7 @@ struct StartupSettings {
     bool refreshDrives = true;     // anything but exactly "OFF", absent included
     bool minimizeToTray = false;   // present and not exactly "OFF"
     bool minimizeStartup = false;  // exactly "ON"
+    bool showWriteTimes = false;   // exactly "ON"
     std::string languageFile;      // as stored, empty when absent
     std::string drive;             // letters of the ticked drives, as stored
 };

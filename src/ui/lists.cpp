@@ -1,6 +1,7 @@
 #include "ui/lists.h"
 
 #include <richedit.h>
+#include <windowsx.h>
 
 #include <algorithm>
 #include <vector>
@@ -170,6 +171,41 @@ void ListView::HandleCreated() {
         col.cx = owner_.Scale(columns_[i].designWidth);
         ListView_InsertColumn(hwnd_, static_cast<int>(i), &col);
     }
+    if (!OnRowTip) return;
+    // The tooltip is told of the mouse by WindowProc (no subclass of its own); it asks the list
+    // for its text when it shows.
+    tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, 0, 0,
+                               0, 0, hwnd_, nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (!tooltip_) return;
+    TOOLINFOW ti{};
+    ti.cbSize = sizeof(ti);
+    ti.uFlags = TTF_IDISHWND;
+    ti.hwnd = hwnd_;
+    ti.uId = reinterpret_cast<UINT_PTR>(hwnd_);
+    ti.lpszText = LPSTR_TEXTCALLBACKW;
+    SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
+    SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, 1000);  // breaks lines at CR LF only
+}
+
+LRESULT ListView::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
+    if (tooltip_ && msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST) {
+        LVHITTESTINFO hit{};
+        hit.pt = POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+        int row = msg == WM_MOUSEMOVE ? ListView_SubItemHitTest(hwnd_, &hit) : tipRow_;
+        if (row != tipRow_) {
+            // Another row: the tip goes and comes back with that row's text.
+            tipRow_ = row;
+            SendMessageW(tooltip_, TTM_POP, 0, 0);
+        }
+        MSG m{hwnd_, msg, wp, lp, 0, {}};
+        SendMessageW(tooltip_, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&m));
+    } else if (msg == WM_NOTIFY && tooltip_ && reinterpret_cast<NMHDR*>(lp)->hwndFrom == tooltip_ &&
+               reinterpret_cast<NMHDR*>(lp)->code == TTN_GETDISPINFOW) {
+        tipText_ = tipRow_ >= 0 ? dw::Widen(OnRowTip(tipRow_)) : std::wstring();
+        reinterpret_cast<NMTTDISPINFOW*>(lp)->lpszText = tipText_.data();
+        return 0;
+    }
+    return Control::WindowProc(msg, wp, lp);
 }
 
 LRESULT ListView::HandleNotify(NMHDR* hdr) {
@@ -181,6 +217,23 @@ LRESULT ListView::HandleNotify(NMHDR* hdr) {
     case NM_RCLICK:
         if (OnRightClick) OnRightClick();
         return 0;
+    case NM_CUSTOMDRAW: {
+        if (!OnCellColor) return CDRF_DODEFAULT;
+        auto* cd = reinterpret_cast<NMLVCUSTOMDRAW*>(hdr);
+        if (cd->nmcd.dwDrawStage == CDDS_PREPAINT) return CDRF_NOTIFYITEMDRAW;
+        if (cd->nmcd.dwDrawStage == CDDS_ITEMPREPAINT) return CDRF_NOTIFYSUBITEMDRAW;
+        if (cd->nmcd.dwDrawStage == (CDDS_ITEMPREPAINT | CDDS_SUBITEM))
+            cd->clrText = OnCellColor(static_cast<int>(cd->nmcd.dwItemSpec), cd->iSubItem);
+        return CDRF_DODEFAULT;
+    }
+    case LVN_GETDISPINFOW: {
+        LVITEMW& item = reinterpret_cast<NMLVDISPINFOW*>(hdr)->item;
+        if (!(item.mask & LVIF_TEXT) || !item.pszText || item.cchTextMax <= 0) return 0;
+        std::wstring text = OnCellText ? dw::Widen(OnCellText(item.iItem, item.iSubItem)) : std::wstring();
+        size_t n = text.copy(item.pszText, static_cast<size_t>(item.cchTextMax - 1));
+        item.pszText[n] = L'\0';
+        return 0;
+    }
     case LVN_ITEMCHANGED: {
         auto* nm = reinterpret_cast<NMLISTVIEW*>(hdr);
         if (nm->uChanged & LVIF_STATE) {
@@ -204,15 +257,31 @@ void ListView::PostClick() {
     PostMessageW(owner_.Handle(), WM_COMMAND, MAKEWPARAM(id_, kDeferredClickCode), reinterpret_cast<LPARAM>(hwnd_));
 }
 
-void ListView::AddColumn(const std::string& caption, int designWidth) {
-    columns_.push_back(Column{caption, designWidth});
+void ListView::AddColumn(const std::string& caption, int designWidth, bool onDemand) {
+    columns_.push_back(Column{caption, designWidth, onDemand});
     if (!hwnd_) return;
     std::wstring text = dw::Widen(caption);
     LVCOLUMNW col{};
     col.mask = LVCF_TEXT | LVCF_WIDTH;
     col.pszText = text.data();
     col.cx = owner_.Scale(designWidth);
-    ListView_InsertColumn(hwnd_, static_cast<int>(columns_.size() - 1), &col);
+    const int column = static_cast<int>(columns_.size() - 1);
+    ListView_InsertColumn(hwnd_, column, &col);
+    if (onDemand)
+        for (int row = 0, n = RowCount(); row < n; ++row) SetOnDemandCells(row, column);
+}
+
+// Marks the row's cell in `column` (every on-demand column for -1) as asking for its text.
+void ListView::SetOnDemandCells(int row, int column) {
+    ListUpdate update(*this);
+    for (int c = 0, n = ColumnCount(); c < n; ++c)
+        if ((column < 0 || c == column) && columns_[static_cast<size_t>(c)].onDemand)
+            ListView_SetItemText(hwnd_, row, c, LPSTR_TEXTCALLBACKW);
+}
+
+void ListView::InvalidateCell(int row, int column) {
+    RECT cell{};
+    if (ListView_GetSubItemRect(hwnd_, row, column, LVIR_BOUNDS, &cell)) InvalidateRect(hwnd_, &cell, TRUE);
 }
 
 void ListView::SetColumnCaption(int column, const std::string& caption) {
@@ -230,8 +299,17 @@ void ListView::SetColumnCaption(int column, const std::string& caption) {
     ListView_SetColumn(hwnd_, column, &col);
 }
 
+void ListView::RemoveColumn(int column) {
+    columns_.erase(columns_.begin() + column);
+    if (hwnd_) ListView_DeleteColumn(hwnd_, column);
+}
+
 void ListView::SetColumnWidth(int column, int devicePixels) {
     if (ListView_GetColumnWidth(hwnd_, column) != devicePixels) ListView_SetColumnWidth(hwnd_, column, devicePixels);
+}
+
+int ListView::TextWidth(const std::string& text) const {
+    return ListView_GetStringWidth(hwnd_, dw::Widen(text).c_str());
 }
 
 int ListView::RowCount() const { return hwnd_ ? ListView_GetItemCount(hwnd_) : 0; }
@@ -243,7 +321,9 @@ int ListView::AddRow(const std::string& caption) {
     item.mask = LVIF_TEXT;
     item.iItem = RowCount();
     item.pszText = text.data();
-    return ListView_InsertItem(hwnd_, &item);
+    int row = ListView_InsertItem(hwnd_, &item);
+    if (row >= 0) SetOnDemandCells(row, -1);
+    return row;
 }
 
 void ListView::Clear() {

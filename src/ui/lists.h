@@ -63,16 +63,23 @@ class ListView : public Control {
 public:
     ListView(Form& owner, int id, DWORD style = 0, DWORD extendedStyle = 0);
 
-    void AddColumn(const std::string& caption, int designWidth);
+    // The cells of an on-demand column have no text of their own: the list asks OnCellText each
+    // time it draws or reads one, and InvalidateCell has a changed one drawn again (alone, where
+    // setting a text would draw the whole row again).
+    void AddColumn(const std::string& caption, int designWidth, bool onDemand = false);
     void SetColumnCaption(int column, const std::string& caption);
     int ColumnCount() const { return static_cast<int>(columns_.size()); }
     const std::string& ColumnCaption(int column) const { return columns_.at(static_cast<size_t>(column)).caption; }
+    void RemoveColumn(int column);
     void SetColumnWidth(int column, int devicePixels);
+    // Width of a text in the list's font, in device pixels.
+    int TextWidth(const std::string& text) const;
     int RowCount() const;
     int AddRow(const std::string& caption);
     void Clear();
     std::string RowText(int row, int column = 0) const;
     void SetRowText(int row, int column, const std::string& text);
+    void InvalidateCell(int row, int column);
     bool Checked(int row) const;
     void SetChecked(int row, bool checked);
     int SelectedRow() const;
@@ -87,21 +94,33 @@ public:
     std::function<void()> OnClick;
     std::function<void()> OnChange;      // any change of a row: selection, tick, text
     std::function<void()> OnRightClick;  // the right button was clicked on the list
+    // The text colour of a cell as it is drawn; CLR_DEFAULT: the list's own.
+    std::function<COLORREF(int row, int column)> OnCellColor;
+    // The text of a cell of an on-demand column.
+    std::function<std::string(int row, int column)> OnCellText;
+    // The tooltip of the row under the mouse (lines broken by CR LF); empty: none.
+    std::function<std::string(int row)> OnRowTip;
 
 protected:
     void HandleCreated() override;
+    LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
 
 private:
     struct Column {
         std::string caption;
         int designWidth;
+        bool onDemand;
     };
+    void SetOnDemandCells(int row, int column);
     LRESULT HandleNotify(NMHDR* hdr);
     void PostClick();
     DWORD extendedStyle_;
     std::vector<Column> columns_;
     int updating_ = 0;
     bool clickPending_ = false;
+    HWND tooltip_ = nullptr;  // the rows' tooltip, made with the list when OnRowTip is set
+    int tipRow_ = -1;         // the row the tooltip speaks of
+    std::wstring tipText_;
     friend class ListUpdate;
 };
 

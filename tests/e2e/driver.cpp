@@ -301,6 +301,15 @@ std::wstring ListView::ColumnCaption(int column) const {
     return text;
 }
 
+int ListView::ColumnCount() const {
+    auto header = reinterpret_cast<HWND>(Send(list_, LVM_GETHEADER, 0, 0));
+    return header ? static_cast<int>(Send(header, HDM_GETITEMCOUNT, 0, 0)) : 0;
+}
+
+int ListView::ColumnWidth(int column) const {
+    return static_cast<int>(Send(list_, LVM_GETCOLUMNWIDTH, column, 0));
+}
+
 int ListView::FindDriveRow(wchar_t letter) const {
     for (int row = 0, n = RowCount(); row < n; ++row) {
         std::wstring caption = RowText(row, 0);
@@ -366,6 +375,13 @@ POINT LabelCentre(HWND list, int row) {
 void ListView::ClickRow(int row) const {
     Send(list_, LVM_ENSUREVISIBLE, row, FALSE);
     PostLeftClick(list_, LabelCentre(list_, row));
+}
+
+POINT ListView::RowScreenPoint(int row) const {
+    Send(list_, LVM_ENSUREVISIBLE, row, FALSE);
+    POINT at = LabelCentre(list_, row);
+    ClientToScreen(list_, &at);
+    return at;
 }
 
 void ListView::RightClickRow(int row) const {

@@ -67,6 +67,8 @@ public:
     int RowCount() const;
     std::wstring RowText(int row, int column) const;
     std::wstring ColumnCaption(int column) const;
+    int ColumnCount() const;
+    int ColumnWidth(int column) const;
     // Row whose caption (column 0) starts with the drive letter, or -1.
     int FindDriveRow(wchar_t letter) const;
     // First characters of the captions in row order ('?' for an empty caption), e.g. "CDZ".
@@ -83,6 +85,8 @@ public:
     void ClickCheckBox(int row) const;
     // A posted right click on the row's caption (the list's context menu opens).
     void RightClickRow(int row) const;
+    // The middle of the row's caption on the screen (for the mouse, see MoveCursor).
+    POINT RowScreenPoint(int row) const;
 
 private:
     POINT CheckBoxPoint(int row) const;
@@ -201,7 +205,8 @@ inline constexpr MenuPlace AutoHideTemporaryFile1{1, 3};
 inline constexpr MenuPlace RefreshDeviceList1{1, 4};
 inline constexpr MenuPlace MinimizetoSystemTray1{1, 5};
 inline constexpr MenuPlace ShowErrors1{1, 6};
-inline constexpr MenuPlace ResettoDefaults1{1, 7};
+inline constexpr MenuPlace ShowWriteTimes1{1, 7};
+inline constexpr MenuPlace ResettoDefaults1{1, 8};
 inline constexpr MenuPlace Help3{2, 0};
 inline constexpr MenuPlace UpdateNotifications1{2, 1};
 inline constexpr MenuPlace Language2{2, 2};

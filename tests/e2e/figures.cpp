@@ -11,6 +11,7 @@
 #include <tuple>
 #include <vector>
 
+#include "base/handle.h"
 #include "driver.h"
 #include "support.h"
 
@@ -45,20 +46,6 @@ std::wstring OwnFolder() {
     std::wstring folder(self, n);
     return folder.substr(0, folder.find_last_of(L'\\') + 1);
 }
-
-class Handle {
-public:
-    explicit Handle(HANDLE h) : h_(h) {}
-    ~Handle() {
-        if (h_) CloseHandle(h_);
-    }
-    Handle(const Handle&) = delete;
-    Handle& operator=(const Handle&) = delete;
-    HANDLE get() const { return h_; }
-
-private:
-    HANDLE h_;
-};
 
 // Memory inside another process, freed on scope exit.
 struct RemoteBlock {
@@ -146,7 +133,7 @@ GuiCounts GuiObjectCounts(DWORD pid) {
     const std::wstring result = dll + L"." + std::to_wstring(pid) + L".count";
     DeleteFileW(result.c_str());
 
-    Handle process(OpenProcess(PROCESS_CREATE_THREAD | PROCESS_QUERY_INFORMATION | PROCESS_VM_OPERATION |
+    UniqueHandleObj process(OpenProcess(PROCESS_CREATE_THREAD | PROCESS_QUERY_INFORMATION | PROCESS_VM_OPERATION |
                                    PROCESS_VM_READ | PROCESS_VM_WRITE | SYNCHRONIZE,
                                FALSE, pid));
     if (!process.get()) Fail("OpenProcess " + std::to_string(pid));
@@ -159,7 +146,7 @@ GuiCounts GuiObjectCounts(DWORD pid) {
     // LoadLibraryW is this one.
     auto loadLibrary = reinterpret_cast<LPTHREAD_START_ROUTINE>(
         reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "LoadLibraryW")));
-    Handle thread(CreateRemoteThread(process.get(), nullptr, 0, loadLibrary, remote.address, 0, nullptr));
+    UniqueHandleObj thread(CreateRemoteThread(process.get(), nullptr, 0, loadLibrary, remote.address, 0, nullptr));
     if (!thread.get()) Fail("CreateRemoteThread");
     if (WaitForSingleObject(thread.get(), 20000) != WAIT_OBJECT_0) {
         remote.address = nullptr;  // the thread may still read the path
@@ -177,7 +164,7 @@ GuiCounts GuiObjectCounts(DWORD pid) {
 }
 
 void ReadMemory(DWORD pid, ProcessFigures& figures) {
-    Handle process(OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid));
+    UniqueHandleObj process(OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid));
     if (!process.get()) Fail("OpenProcess " + std::to_string(pid));
     PROCESS_MEMORY_COUNTERS counters{};
     counters.cb = sizeof counters;

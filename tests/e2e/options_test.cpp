@@ -122,7 +122,9 @@ INSTANTIATE_TEST_SUITE_P(
         ToggleCase{"SystemTrayStoredLowerCaseOn", mainids::MinimizetoSystemTray1, "MinimizeToSystemTray", "on", "OFF",
                    "ON", false},
         ToggleCase{"ShowErrors", mainids::ShowErrors1, "ShowErrors", nullptr, "ON", "OFF", false},
-        ToggleCase{"ShowErrorsStoredOn", mainids::ShowErrors1, "ShowErrors", "ON", "OFF", "ON", false}),
+        ToggleCase{"ShowErrorsStoredOn", mainids::ShowErrors1, "ShowErrors", "ON", "OFF", "ON", false},
+        ToggleCase{"ShowWriteTimes", mainids::ShowWriteTimes1, "ShowWriteTimes", nullptr, "ON", "OFF", false},
+        ToggleCase{"ShowWriteTimesStoredOn", mainids::ShowWriteTimes1, "ShowWriteTimes", "ON", "OFF", "ON", false}),
     CaseName<ToggleCase>);
 
 TEST(OptionsTest, AutoDeleteTurnsAutoHideOffAndLeavesItOff) {

@@ -298,7 +298,8 @@ protected:
         for (auto [place, key, name] : {std::tuple{menu::AutoHideTemporaryFile1, "Hidden", "Auto-Hide"},
                                         std::tuple{menu::AutoDeleteTemporaryFile1, "AutoDelete", "Auto-Delete"},
                                         std::tuple{menu::MinimizetoSystemTray1, "MinimizeToSystemTray", "Minimize to Tray"},
-                                        std::tuple{menu::ShowErrors1, "ShowErrors", "Show Errors"}}) {
+                                        std::tuple{menu::ShowErrors1, "ShowErrors", "Show Errors"},
+                                        std::tuple{menu::ShowWriteTimes1, "ShowWriteTimes", "Show Write Times"}}) {
             Choose(app, place, Stores(app, key, "ON"), name);
             Choose(app, place, Stores(app, key, "OFF"), name);
         }

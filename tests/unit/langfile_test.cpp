@@ -307,14 +307,16 @@ TEST(ShippedLanguages, EveryFileTranslatesEveryKeyOnce) {
             EXPECT_FALSE(value.empty()) << k;
             EXPECT_EQ(value, TrimSpacesAndControls(value)) << k;
             EXPECT_EQ(value.find('&'), std::string::npos) << k;  // no accelerator marks
-            // A "%" would reach the formatter; only "About %s" has (exactly) one "%s".
+            // A "%" reaches the formatter: a translation has exactly the key's "%s" placeholders
+            // (each value in its place) and no other "%".
+            auto placeholders = [](const std::string& text) {
+                std::size_t n = 0;
+                for (std::size_t at = text.find("%s"); at != std::string::npos; at = text.find("%s", at + 2)) ++n;
+                return n;
+            };
             const std::size_t percents = std::count(value.begin(), value.end(), '%');
-            if (k == "About %s") {
-                EXPECT_EQ(percents, 1u) << value;
-                EXPECT_NE(value.find("%s"), std::string::npos) << value;
-            } else {
-                EXPECT_EQ(percents, 0u) << k << " -> " << value;
-            }
+            EXPECT_EQ(placeholders(value), placeholders(k)) << k << " -> " << value;
+            EXPECT_EQ(percents, placeholders(value)) << k << " -> " << value;
             // Menus append "..." to "Language", "Send Feedback" and "About" themselves.
             EXPECT_EQ(value.ends_with("..."), k.ends_with("...")) << k << " -> " << value;
             // A label's colon stays, and a text that has none gets none (the cycle's message puts

@@ -15,39 +15,39 @@ struct StartupCase {
     const char* what;
     std::vector<std::pair<const char*, const char*>> keys;  // key, value in [Settings]
     std::optional<int> interval;
-    bool hidden, autoDelete, autoHideEnabled, showErrors, refreshDrives, minimizeToTray, minimizeStartup;
+    bool hidden, autoDelete, autoHideEnabled, showErrors, refreshDrives, minimizeToTray, minimizeStartup, showWriteTimes;
 };
 
 const StartupCase kStartupCases[] = {
-    // what                          keys                                   interval      hid    del    hideEn showE  refr   tray   minS
-    {"no file",                      {},                                     std::nullopt, false, false, true,  false, true,  false, false},
-    {"interval in range",            {{"Interval", "45"}},                   45,           false, false, true,  false, true,  false, false},
-    {"interval not a number",        {{"Interval", "abc"}},                  30,           false, false, true,  false, true,  false, false},
-    {"interval below range",         {{"Interval", "5"}},                    10,           false, false, true,  false, true,  false, false},
-    {"interval negative",            {{"Interval", "-40"}},                  10,           false, false, true,  false, true,  false, false},
-    {"interval above range",         {{"Interval", "20000"}},                9999,         false, false, true,  false, true,  false, false},
-    {"interval past 64 bits",        {{"Interval", "99999999999999999999"}}, 9999,         false, false, true,  false, true,  false, false},
-    {"interval hex is no number",    {{"Interval", "0x20"}},                 30,           false, false, true,  false, true,  false, false},
-    {"interval empty",               {{"Interval", ""}},                     std::nullopt, false, false, true,  false, true,  false, false},
-    {"interval blank is no number",  {{"Interval", " "}},                    30,           false, false, true,  false, true,  false, false},
+    // what                          keys                                   interval      hid    del    hideEn showE  refr   tray   minS   writeT
+    {"no file",                      {},                                     std::nullopt, false, false, true,  false, true,  false, false, false},
+    {"interval in range",            {{"Interval", "45"}},                   45,           false, false, true,  false, true,  false, false, false},
+    {"interval not a number",        {{"Interval", "abc"}},                  30,           false, false, true,  false, true,  false, false, false},
+    {"interval below range",         {{"Interval", "5"}},                    10,           false, false, true,  false, true,  false, false, false},
+    {"interval negative",            {{"Interval", "-40"}},                  10,           false, false, true,  false, true,  false, false, false},
+    {"interval above range",         {{"Interval", "20000"}},                9999,         false, false, true,  false, true,  false, false, false},
+    {"interval past 64 bits",        {{"Interval", "99999999999999999999"}}, 9999,         false, false, true,  false, true,  false, false, false},
+    {"interval hex is no number",    {{"Interval", "0x20"}},                 30,           false, false, true,  false, true,  false, false, false},
+    {"interval empty",               {{"Interval", ""}},                     std::nullopt, false, false, true,  false, true,  false, false, false},
+    {"interval blank is no number",  {{"Interval", " "}},                    30,           false, false, true,  false, true,  false, false, false},
     {"all flags ON",                 {{"Hidden", "ON"}, {"ShowErrors", "ON"}, {"RefreshDrives", "ON"},
-                                      {"MinimizeToSystemTray", "ON"}, {"MinimizeStartup", "ON"}},
-                                                                             std::nullopt, true,  false, true,  true,  true,  true,  true},
+                                      {"MinimizeToSystemTray", "ON"}, {"MinimizeStartup", "ON"}, {"ShowWriteTimes", "ON"}},
+                                                                             std::nullopt, true,  false, true,  true,  true,  true,  true,  true},
     {"all flags OFF",                {{"Hidden", "OFF"}, {"AutoDelete", "OFF"}, {"ShowErrors", "OFF"}, {"RefreshDrives", "OFF"},
-                                      {"MinimizeToSystemTray", "OFF"}, {"MinimizeStartup", "OFF"}},
-                                                                             std::nullopt, false, false, true,  false, false, false, false},
+                                      {"MinimizeToSystemTray", "OFF"}, {"MinimizeStartup", "OFF"}, {"ShowWriteTimes", "OFF"}},
+                                                                             std::nullopt, false, false, true,  false, false, false, false, false},
     {"lower-case values",            {{"Hidden", "on"}, {"AutoDelete", "on"}, {"ShowErrors", "on"}, {"RefreshDrives", "off"},
-                                      {"MinimizeToSystemTray", "off"}, {"MinimizeStartup", "on"}},
-                                                                             std::nullopt, false, false, true,  false, true,  true,  false},
+                                      {"MinimizeToSystemTray", "off"}, {"MinimizeStartup", "on"}, {"ShowWriteTimes", "on"}},
+                                                                             std::nullopt, false, false, true,  false, true,  true,  false, false},
     {"other words",                  {{"Hidden", "yes"}, {"RefreshDrives", "no"}, {"MinimizeToSystemTray", "yes"},
                                       {"MinimizeStartup", "1"}},
-                                                                             std::nullopt, false, false, true,  false, true,  true,  false},
-    {"empty values",                 {{"ShowErrors", ""}, {"RefreshDrives", ""}, {"MinimizeToSystemTray", ""}},
-                                                                             std::nullopt, false, false, true,  false, true,  true,  false},
-    {"padded ON is not ON",          {{"Hidden", " ON"}, {"RefreshDrives", "OFF "}},
-                                                                             std::nullopt, false, false, true,  false, true,  false, false},
+                                                                             std::nullopt, false, false, true,  false, true,  true,  false, false},
+    {"empty values",                 {{"ShowErrors", ""}, {"RefreshDrives", ""}, {"MinimizeToSystemTray", ""}, {"ShowWriteTimes", ""}},
+                                                                             std::nullopt, false, false, true,  false, true,  true,  false, false},
+    {"padded ON is not ON",          {{"Hidden", " ON"}, {"RefreshDrives", "OFF "}, {"ShowWriteTimes", " ON"}},
+                                                                             std::nullopt, false, false, true,  false, true,  false, false, false},
     {"auto-delete overrides hidden", {{"Hidden", "ON"}, {"AutoDelete", "ON"}},
-                                                                             std::nullopt, false, true,  false, false, true,  false, false},
+                                                                             std::nullopt, false, true,  false, false, true,  false, false, false},
 };
 
 TEST(StartupSettings, EachKeyFollowsItsOwnRule) {
@@ -65,6 +65,7 @@ TEST(StartupSettings, EachKeyFollowsItsOwnRule) {
         EXPECT_EQ(s.refreshDrives, c.refreshDrives);
         EXPECT_EQ(s.minimizeToTray, c.minimizeToTray);
         EXPECT_EQ(s.minimizeStartup, c.minimizeStartup);
+        EXPECT_EQ(s.showWriteTimes, c.showWriteTimes);
     }
 }
 

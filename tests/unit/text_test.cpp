@@ -28,6 +28,25 @@ TEST(FormatText, FillsTheFirstPlaceholderOnly) {
     }
 }
 
+// Translations of a pattern with two placeholders may lose one or add one: each argument fills at
+// most one "%s", in order, and nothing else is read.
+TEST(FormatText, FillsThePlaceholdersInOrderAndNoMore) {
+    struct Case {
+        const char* pattern;
+        const char* expected;
+    };
+    for (const Case& c : {
+             Case{"%s: woke up (%s)", "D: woke up (2.4 s)"},
+             Case{"(%s) %s", "(D) 2.4 s"},
+             Case{"%s woke up", "D woke up"},            // the second argument has no place
+             Case{"woke up", "woke up"},                 // neither has
+             Case{"%s %s %s", "D 2.4 s %s"},             // a third placeholder stays
+             Case{"%s %d %% %s %", "D %d % 2.4 s %"},
+         }) {
+        EXPECT_EQ(FormatText(c.pattern, {"D", "2.4 s"}), c.expected) << c.pattern;
+    }
+}
+
 TEST(TextLines, EachLineEndEndsOneLineAndAFinalBreakLeavesAnEmptyLine) {
     using Lines = std::vector<std::string>;
     const std::pair<const char*, Lines> cases[] = {

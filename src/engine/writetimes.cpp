@@ -1,0 +1,89 @@
+#include "engine/writetimes.h"
+
+#include <algorithm>
+
+#include "base/text.h"
+
+namespace dw {
+namespace {
+
+// The decimal digits of a number (std::to_string would put a copy of itself at every call).
+std::string Digits(unsigned long long n) {
+    char buffer[20];
+    char* first = buffer + sizeof buffer;
+    do *--first = static_cast<char>('0' + n % 10);
+    while (n /= 10);
+    return std::string(first, buffer + sizeof buffer);
+}
+
+}  // namespace
+
+void WriteTimes::Restart() {
+    for (WriteTime& time : drives_) {
+        time.wakeUps = 0;
+        time.writtenCycle = 0;
+    }
+}
+
+bool WriteTimes::Record(char letter, unsigned long long cycle, std::optional<long long> micros, std::string clock) {
+    if (letter < 'A' || letter > 'Z') return false;
+    WriteTime& t = drives_[static_cast<size_t>(letter - 'A')];
+    t.timed = true;
+    t.clock = std::move(clock);
+    t.failed = !micros;
+    t.micros = micros ? std::max(*micros, 0LL) : 0;
+    t.wokeUp = micros && t.micros >= kWakeUpMicros && t.writtenCycle != 0 && t.writtenCycle + 1 == cycle;
+    if (t.wokeUp) ++t.wakeUps;
+    // A cycle run inside an older one (messages are served between writes) may finish first.
+    if (micros) t.writtenCycle = std::max(t.writtenCycle, cycle);
+    return t.wokeUp;
+}
+
+const WriteTime* WriteTimes::Find(char letter) const {
+    if (letter < 'A' || letter > 'Z') return nullptr;
+    const WriteTime& t = drives_[static_cast<size_t>(letter - 'A')];
+    return t.timed ? &t : nullptr;
+}
+
+std::string DurationText(long long micros, std::string_view decimal, const TranslateFn& translate) {
+    const bool seconds = micros >= 1'000'000;
+    const auto units = static_cast<unsigned long long>(micros / (seconds ? 100'000 : 1000));  // tenths or ms
+    std::string number = Digits(seconds ? units / 10 : units);
+    if (seconds) number.append(decimal).append(1, static_cast<char>('0' + units % 10));
+    return FormatText(translate(seconds ? "%s s" : "%s ms"), number);
+}
+
+std::string WriteTimeCell(const WriteTime* time, std::string_view decimal, const TranslateFn& translate) {
+    if (!time) return {};
+    if (time->failed) return translate("error");
+    std::string text = DurationText(time->micros, decimal, translate);
+    if (time->wokeUp) text += " \u25B2";
+    return text;
+}
+
+std::string WakeUpText(char letter, long long micros, std::string_view decimal, const TranslateFn& translate) {
+    return FormatText(translate("%s: woke up (%s): try a shorter interval"),
+                      {std::string(1, letter), DurationText(micros, decimal, translate)});
+}
+
+std::string WriteTimeTip(const WriteTime* time, const TranslateFn& translate) {
+    if (!time) return {};
+    std::string tip = FormatText(translate("Last write: %s"), time->clock);
+    tip += "\r\n";
+    tip += FormatText(translate("Wake-ups since Start: %s"), Digits(static_cast<unsigned>(time->wakeUps)));
+    return tip;
+}
+
+CellLook WriteTimeLook(const WriteTime* time, bool served) {
+    if (!served) return CellLook::Greyed;
+    return time && time->wokeUp ? CellLook::Warning : CellLook::Normal;
+}
+
+unsigned WarningColorOn(unsigned window) {
+    // Relative brightness (ITU-R BT.601 weights), 0..255.
+    unsigned r = window & 0xFF, g = (window >> 8) & 0xFF, b = (window >> 16) & 0xFF;
+    bool light = (299 * r + 587 * g + 114 * b) / 1000 >= 128;
+    return light ? 0x0050B3u : 0x00B9FFu;  // RGB(179, 80, 0) or RGB(255, 185, 0)
+}
+
+}  // namespace dw

@@ -1,0 +1,77 @@
+// The drive list's write times: how long each drive's last keep-awake write took, whether it
+// woke the drive up, and the texts and looks that show it. Kept by drive letter, apart from the
+// rows, so that a rebuilt list finds them again.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace dw {
+
+// A write that takes at least this long on a drive whose write succeeded in the cycle right before
+// woke the drive up: an awake drive answers in milliseconds, one that spun down waits for the
+// spin-up.
+inline constexpr long long kWakeUpMicros = 1'000'000;
+
+// One drive's last timed write.
+struct WriteTime {
+    long long micros = 0;  // create or open, write, flush and close, in microseconds
+    bool failed = false;   // the write raised an error (micros is 0 then)
+    bool wokeUp = false;
+    std::string clock{};   // the local time of the write, as the user's locale writes it
+    int wakeUps = 0;       // since Start
+    // The latest cycle since Start in which the drive's write succeeded; 0: none.
+    unsigned long long writtenCycle = 0;
+    bool timed = false;  // a write of the drive was timed at all
+};
+
+class WriteTimes {
+public:
+    // Start: the wake-up counts and the memory of earlier cycles go; the last values stay.
+    void Restart();
+    // Numbers the next cycle (1, 2, ...); its writes are recorded with its number.
+    unsigned long long BeginCycle() { return ++cycle_; }
+    // Records the write of the drive `letter` in cycle `cycle`: how long it took, or nullopt for a
+    // write that failed. True when it woke the drive up: it took kWakeUpMicros or more and the
+    // drive's write succeeded in cycle `cycle` - 1 (so never at the first write after Start).
+    // Letters other than A to Z are not kept.
+    bool Record(char letter, unsigned long long cycle, std::optional<long long> micros, std::string clock);
+    // The drive's last write, or nullptr before its first one.
+    const WriteTime* Find(char letter) const;
+
+private:
+    std::array<WriteTime, 26> drives_;  // A to Z
+    unsigned long long cycle_ = 0;
+};
+
+using TranslateFn = std::function<std::string(std::string_view)>;
+
+// "12 ms" below one second (whole milliseconds), "2.4 s" from one second on (tenths, behind
+// `decimal`, the locale's separator); both cut, not rounded, so a text in seconds always means a
+// second or more. The units come from the translations of "%s ms" and "%s s".
+std::string DurationText(long long micros, std::string_view decimal, const TranslateFn& translate);
+
+// The text of a drive's Last Write cell: empty before its first write, the translated "error"
+// after a failed one, else the duration, with " ▲" when the write woke the drive up.
+std::string WriteTimeCell(const WriteTime* time, std::string_view decimal, const TranslateFn& translate);
+
+// "D: woke up (2.4 s): try a shorter interval", translated.
+std::string WakeUpText(char letter, long long micros, std::string_view decimal, const TranslateFn& translate);
+
+// The row's tooltip: the time of the last write, and the drive's wake-ups since Start, on two
+// lines; empty before the first write.
+std::string WriteTimeTip(const WriteTime* time, const TranslateFn& translate);
+
+// How a Last Write cell is drawn: greyed while its drive is not served (unticked, or the cycle
+// stopped), in the warning colour when the last write woke the drive up, else as any cell.
+enum class CellLook { Normal, Greyed, Warning };
+CellLook WriteTimeLook(const WriteTime* time, bool served);
+
+// The warning colour (0x00BBGGRR) on a background of `window`: dark amber on a light background,
+// amber on a dark one, so that it reads either way.
+unsigned WarningColorOn(unsigned window);
+
+}  // namespace dw

@@ -1,0 +1,78 @@
+// Icons turned into the 32-bit bitmaps of menu items: what is transparent in the icon stays
+// transparent (alpha 0, colour 0), what is opaque keeps its colour with alpha 255, and a background
+// colour fills what the icon leaves free.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "base/handle.h"
+#include "ui/images.h"
+
+namespace {
+
+constexpr int kPx = 16;
+constexpr uint32_t kRed = 0xFFFF0000u;  // opaque red, as ARGB
+
+// A 16 x 16 icon with a 32-bit colour bitmap: an opaque red square in the middle (4..11), fully
+// transparent around it.
+dw::UniqueIcon RedSquareIcon() {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = kPx;
+    info.bmiHeader.biHeight = -kPx;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    dw::UniqueBitmap colour(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!colour) return {};
+    auto* p = static_cast<uint32_t*>(bits);
+    for (int y = 0; y < kPx; ++y)
+        for (int x = 0; x < kPx; ++x) p[y * kPx + x] = (x >= 4 && x < 12 && y >= 4 && y < 12) ? kRed : 0u;
+    // The mask: set (1) where the picture is transparent.
+    std::vector<uint16_t> rows(kPx);
+    for (int y = 0; y < kPx; ++y) {
+        uint16_t row = 0xFFFF;
+        if (y >= 4 && y < 12) row = static_cast<uint16_t>(~0x0FF0u);  // bits 4..11 from the left are clear
+        rows[y] = static_cast<uint16_t>((row >> 8) | (row << 8));      // the mask's bytes go left to right
+    }
+    dw::UniqueBitmap mask(CreateBitmap(kPx, kPx, 1, 1, rows.data()));
+    ICONINFO ii{TRUE, 0, 0, mask.get(), colour.get()};
+    return dw::UniqueIcon(CreateIconIndirect(&ii));
+}
+
+std::vector<uint32_t> Pixels(HBITMAP bitmap) {
+    DIBSECTION dib{};
+    if (GetObjectW(bitmap, sizeof dib, &dib) != sizeof dib || !dib.dsBm.bmBits) return {};
+    auto* p = static_cast<const uint32_t*>(dib.dsBm.bmBits);
+    return {p, p + kPx * kPx};
+}
+
+TEST(MenuPictures, TransparentStaysTransparentAndOpaqueKeepsItsColour) {
+    dw::UniqueIcon icon = RedSquareIcon();
+    ASSERT_TRUE(icon);
+    dw::UniqueBitmap bitmap = ui::IconToBitmap(icon.get(), kPx);
+    ASSERT_TRUE(bitmap);
+    std::vector<uint32_t> px = Pixels(bitmap.get());
+    ASSERT_EQ(px.size(), static_cast<size_t>(kPx * kPx));
+    // A 32-bit DIB with a bottom-up or top-down layout: the square is symmetric, so both agree.
+    EXPECT_EQ(px[0], 0u) << "corner";
+    EXPECT_EQ(px[kPx * kPx - 1], 0u) << "corner";
+    EXPECT_EQ(px[8 * kPx + 8], kRed) << "middle";
+}
+
+TEST(MenuPictures, BackgroundFillsWhatTheIconLeavesFree) {
+    dw::UniqueIcon icon = RedSquareIcon();
+    ASSERT_TRUE(icon);
+    dw::UniqueBitmap bitmap = ui::IconToBitmap(icon.get(), kPx, RGB(0, 0, 255));
+    ASSERT_TRUE(bitmap);
+    std::vector<uint32_t> px = Pixels(bitmap.get());
+    ASSERT_EQ(px.size(), static_cast<size_t>(kPx * kPx));
+    EXPECT_EQ(px[0], 0xFF0000FFu) << "corner: opaque blue";
+    EXPECT_EQ(px[8 * kPx + 8], kRed) << "middle";
+}
+
+}  // namespace
