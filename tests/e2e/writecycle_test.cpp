@@ -11,6 +11,7 @@
 
 #include "app/mainids.h"
 #include "driver.h"
+#include "mainwindow.h"
 #include "support.h"
 
 namespace dw::e2e {
@@ -65,23 +66,6 @@ bool HasFullServiceManagerAccess() {
     if (!manager) return false;
     CloseServiceHandle(manager);
     return true;
-}
-
-HWND StartButton(const AppProcess& app) {
-    HWND button = app.Control(mainids::BitBtn1);
-    if (!button) throw std::runtime_error("the main window has no Start button");
-    return button;
-}
-
-// Waits until the drive's row is listed and ticked (from settings.ini at start-up).
-::testing::AssertionResult RowTicked(const AppProcess& app, wchar_t letter) {
-    ListView list = app.DriveList();
-    auto ticked = [&] {
-        int row = list.FindDriveRow(letter);
-        return row >= 0 && list.IsChecked(row);
-    };
-    if (WaitFor(ticked, 3000)) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "drive " << static_cast<char>(letter) << ": not listed and ticked";
 }
 
 TEST(WriteCycle, StartWritesAtOnceAndEveryIntervalAndStopEndsIt) {

@@ -9,6 +9,7 @@
 
 #include "app/mainids.h"
 #include "driver.h"
+#include "mainwindow.h"
 #include "support.h"
 
 namespace dw::e2e {
@@ -16,22 +17,6 @@ namespace {
 
 constexpr int kLastWrite = 2;                 // the column's index
 constexpr DWORD kIntervalDeadlineMs = 15000;  // one 10-second interval and some slack
-
-HWND StartButton(const AppProcess& app) {
-    HWND button = app.Control(mainids::BitBtn1);
-    if (!button) throw std::runtime_error("the main window has no Start button");
-    return button;
-}
-
-::testing::AssertionResult RowTicked(const AppProcess& app, wchar_t letter) {
-    ListView list = app.DriveList();
-    auto ticked = [&] {
-        int row = list.FindDriveRow(letter);
-        return row >= 0 && list.IsChecked(row);
-    };
-    if (WaitFor(ticked, 3000)) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "drive " << static_cast<char>(letter) << ": not listed and ticked";
-}
 
 std::wstring Cell(const ListView& list, wchar_t letter) {
     int row = list.FindDriveRow(letter);
