@@ -149,8 +149,20 @@ class FeedbackStore(unittest.TestCase):
                     self.assertEqual(holder.stdout.readline(), "held\n")
                     for t in threads:
                         t.start()
+                    # Hold the store until two requests wait on it, but never near the service's
+                    # own wait for the store (1.5 s from a request's start): held past that, the
+                    # busy answer would be the right one. A request's clock starts when the
+                    # router counts it.
                     deadline = time.monotonic() + 10
-                    while requests_counted() < 2 and time.monotonic() < deadline:
+                    first_counted = None
+                    while time.monotonic() < deadline:
+                        counted = requests_counted()
+                        if counted >= 2:
+                            break
+                        if counted >= 1:
+                            first_counted = first_counted or time.monotonic()
+                            if time.monotonic() - first_counted > 0.5:
+                                break
                         time.sleep(0.005)
                 finally:
                     holder.communicate("\n", timeout=30)
