@@ -8,6 +8,18 @@
 # dw_delay_import(VAR dll...) sets VAR to the delay-import libraries of the DLLs, made at configure
 # time in the build tree from the toolchain's own import libraries, so that every function those
 # export can be called as usual.
+#
+# On i686, GNU ld keeps a delay-import member's thunk (the code that loads the DLL on the first
+# call) only when the function's own symbol is referenced. A call made through the import slot
+# (`call *__imp__Name@N`, what `__declspec(dllimport)` compiles to) references the slot alone: ld
+# drops the thunk, the slot stays 0, and the first call jumps to address 0. So on i686 the Windows
+# headers declare their functions without dllimport (DECLSPEC_IMPORT empty): every call goes to the
+# function's symbol, the thunk of an import library or of a delay-import library, which is then
+# kept. x86_64 has no such rule and keeps its calls through the slot.
+if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+  add_compile_definitions(DECLSPEC_IMPORT=)
+endif()
+
 function(dw_delay_import var)
   set(dir ${CMAKE_BINARY_DIR}/delayimport)
   file(MAKE_DIRECTORY ${dir})
