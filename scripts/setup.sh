@@ -11,7 +11,8 @@ deps="$root/build/deps"
 #   cmake ninja-build g++            native tree (pure library + unit tests)
 #   clang                            fuzz tree (libFuzzer)
 #   g++-mingw-w64-{x86-64,i686}-posix  Windows trees (the posix thread model has std::thread)
-#   wine wine64                      runs the win64 tests (64-bit only: never wine32)
+#   wine wine64                      runs the 64-bit program and tests; wine32 (i386, below) the
+#                                    32-bit ones, where the kernel runs 32-bit code
 #   xvfb x11-utils imagemagick       a virtual display, xdpyinfo to probe one, import for screenshots
 #   googletest libgtest-dev libgmock-dev  GoogleTest sources (/usr/src/googletest) and native libs
 #   libpcre2-dev                     PCRE2 for the native tree
@@ -77,14 +78,49 @@ missing=()
 for p in "${packages[@]}"; do
   [[ -n ${have[$p]:-} ]] || missing+=("$p")
 done
-if [[ -n ${have[wine32]:-} ]]; then
-  echo "setup: wine32 is installed; it breaks the 64-bit wine launcher here. Remove it (apt-get remove wine32:i386)." >&2
-  exit 1
-fi
 if [[ ${#missing[@]} -gt 0 ]]; then
   apt_update
   log "installing ${missing[*]}"
   as_root apt-get "${apt_opts[@]}" install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# ---- 1b. 32-bit Wine, where the kernel runs 32-bit code ----
+# Whether it does is a property of the kernel, not of a package: a static i386 Linux program of 96
+# bytes (it only exits with status 42) tells. Where it runs, Debian's wine32 from the i386
+# architecture runs the 32-bit program beside the 64-bit one. Where the kernel refuses it, wine32
+# is left out (there it also broke the 64-bit launcher) and the 32-bit tests are reported skipped.
+# build/kernel32bit records the answer for scripts/test.sh: "yes", or "no: <reason>".
+probe="$root/build/i386-probe"
+printf '\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00'\
+'\x02\x00\x03\x00\x01\x00\x00\x00\x54\x80\x04\x08\x34\x00\x00\x00'\
+'\x00\x00\x00\x00\x00\x00\x00\x00\x34\x00\x20\x00\x01\x00\x00\x00\x00\x00\x00\x00'\
+'\x01\x00\x00\x00\x00\x00\x00\x00\x00\x80\x04\x08\x00\x80\x04\x08'\
+'\x60\x00\x00\x00\x60\x00\x00\x00\x05\x00\x00\x00\x00\x10\x00\x00'\
+'\xb8\x01\x00\x00\x00\xbb\x2a\x00\x00\x00\xcd\x80' >"$probe"
+chmod +x "$probe"
+status=0
+probe_out="$("$probe" 2>&1)" || status=$?
+rm -f "$probe"
+if [[ $status -eq 42 ]]; then
+  if [[ -z ${have[wine32]:-} ]]; then
+    if ! dpkg --print-foreign-architectures | grep -qx i386; then
+      log "adding the i386 architecture for wine32"
+      as_root dpkg --add-architecture i386
+      apt_updated=0
+    fi
+    apt_update
+    log "installing wine32 (i386)"
+    as_root apt-get "${apt_opts[@]}" install -y -qq --no-install-recommends wine32:i386
+  fi
+  echo yes >"$root/build/kernel32bit"
+else
+  reason="this kernel does not run 32-bit (i386) programs (the probe gave status $status${probe_out:+: $probe_out})"
+  echo "no: $reason" >"$root/build/kernel32bit"
+  log "$reason; the 32-bit program is built but not run"
+  if [[ -n ${have[wine32]:-} ]]; then
+    echo "setup: wine32 is installed, but this kernel refuses 32-bit code, and there it breaks the 64-bit wine launcher. Remove it (apt-get remove wine32:i386)." >&2
+    exit 1
+  fi
 fi
 
 # ---- 2. PCRE2 for Windows ----

@@ -90,10 +90,22 @@ dw_bed_end_pids() {
 #    Korean in a rich edit box (the language dialog's translator box) still show as boxes here.
 # The marker holds the version of these settings; a prefix made with an older set gets the
 # settings again (each `reg add` only sets a value).
+# A prefix runs 32-bit programs only when it was made after wine32 was installed ("could not load
+# kernel32.dll" otherwise), so the marker also says whether it was; a prefix made without wine32
+# is made anew once wine32 is there.
 dw_bed_settings_version=3
+dw_bed_wine32() {
+  [[ $(dpkg-query -W -f='${Status}' wine32:i386 2>/dev/null) == "install ok installed" ]] && echo yes || echo no
+}
 dw_bed_prefix() {
   dw_bed_env "${1:-test}"
-  local marker="$WINEPREFIX/.drivewake-bed"
+  local marker="$WINEPREFIX/.drivewake-bed" wine32
+  wine32="$(dw_bed_wine32)"
+  if [[ -f $marker ]] && ! grep -qx "wine32 $wine32" "$marker"; then
+    dw_bed_log "the prefix $WINEPREFIX was made with wine32 $(grep -q 'wine32 yes' "$marker" && echo installed || echo missing); making it anew"
+    timeout 60 wineserver -k 2>/dev/null || true
+    rm -rf "$WINEPREFIX"
+  fi
   [[ -f $marker ]] && grep -qx "settings $dw_bed_settings_version" "$marker" && return 0
   mkdir -p "$DW_BED_DIR"
   local log="$DW_BED_DIR/wineboot.log"
@@ -118,7 +130,7 @@ dw_bed_prefix() {
     # Let the short-lived server write the registry to disk before anything else uses the prefix.
     wineserver -w ||
     { dw_bed_log "could not prepare the prefix (see $log)"; return 1; }
-  { date; echo "settings $dw_bed_settings_version"; } >"$marker"
+  { date; echo "settings $dw_bed_settings_version"; echo "wine32 $wine32"; } >"$marker"
 }
 
 # A display that answers, or a new Xvfb on a free number.
