@@ -93,6 +93,58 @@ std::string ChooseLanguageFile(const std::string& setting, const std::vector<std
     return setting;
 }
 
+namespace {
+
+// Primary language identifiers (LANG_* of the Windows headers) of the languages written right to
+// left, and their English names for files that the table of language codes does not name.
+constexpr unsigned kRightToLeftPrimaryLanguages[] = {
+    0x01,  // Arabic
+    0x0D,  // Hebrew
+    0x20,  // Urdu
+    0x29,  // Persian
+    0x3D,  // Yiddish
+    0x5A,  // Syriac
+    0x63,  // Pashto
+    0x65,  // Divehi
+    0x80,  // Uyghur
+    0x8C,  // Dari
+    0x92,  // Central Kurdish
+};
+constexpr std::string_view kRightToLeftNames[] = {"Arabic", "Hebrew", "Persian", "Farsi",   "Urdu",    "Pashto",
+                                                  "Uyghur", "Syriac", "Divehi",  "Yiddish", "Kurdish", "Dari"};
+
+// The LANGID written in decimal on the left of a table line, or nothing for anything else.
+std::optional<unsigned> ParseLangId(std::string_view text) {
+    if (text.empty() || text.size() > 5) return std::nullopt;
+    unsigned value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + static_cast<unsigned>(c - '0');
+    }
+    return value <= 0xFFFF ? std::optional<unsigned>(value) : std::nullopt;
+}
+
+}  // namespace
+
+bool IsRightToLeftLanguage(const std::string& fileName, const std::optional<LanguageCodes>& codes) {
+    bool named = false;
+    if (codes) {
+        for (const auto& [left, right] : *codes) {
+            if (!EqualsAsciiNoCase(right, fileName)) continue;
+            const std::optional<unsigned> id = ParseLangId(left);
+            if (!id) continue;
+            named = true;
+            for (unsigned primary : kRightToLeftPrimaryLanguages)
+                if ((*id & 0x3FF) == primary) return true;
+        }
+    }
+    if (named) return false;
+    const std::string name = DisplayNameOf(fileName);
+    for (std::string_view rtl : kRightToLeftNames)
+        if (EqualsAsciiNoCase(name, rtl)) return true;
+    return false;
+}
+
 std::string DisplayNameOf(const std::string& name) {
     const auto pos = name.find(kLangFileSuffix);
     return pos == std::string::npos ? std::string() : name.substr(0, pos);

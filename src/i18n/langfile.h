@@ -49,6 +49,16 @@ LanguageCodes ParseLanguageCodes(std::string_view bytes,
 std::string ChooseLanguageFile(const std::string& setting, const std::vector<std::string>& languageFiles,
                                unsigned uiLangId, const std::optional<LanguageCodes>& codes);
 
+// Whether the language of a language file is written from right to left, so that its windows
+// are laid out mirrored. The table of language codes decides for a file it names (compared as
+// ChooseLanguageFile compares): right to left when the primary language (the low 10 bits) of a
+// LANGID on such a line is one of Arabic, Hebrew, Persian, Urdu, Pashto, Uyghur, Syriac, Divehi,
+// Yiddish, Central Kurdish or Dari. A file that no line names (or no table) is decided by its
+// display name, the English name of one of those languages ("Arabic", "Hebrew", "Persian" or
+// "Farsi", "Urdu", "Pashto", "Uyghur", "Syriac", "Divehi", "Yiddish", "Kurdish", "Dari"),
+// letters compared without regard to case.
+bool IsRightToLeftLanguage(const std::string& fileName, const std::optional<LanguageCodes>& codes);
+
 // Display name of a language file name: the part before the first ".lang.txt" (case-sensitive),
 // empty when the name does not contain it. "German.lang.txt" gives "German".
 std::string DisplayNameOf(const std::string& name);

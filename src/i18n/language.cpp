@@ -14,6 +14,7 @@ std::vector<std::string> LanguageFiles;
 std::string CurrentLanguage;
 std::string CurrentLanguageFile;
 std::vector<std::string> TranslationTable;
+bool CurrentLanguageIsRightToLeft = false;
 
 void FindLanguageFiles(const std::string& folder) {
     // Every entry, in the listing's order; MatchesLangPattern picks the names that "*lang.txt"
@@ -36,12 +37,19 @@ void LoadLanguage(const std::string& setting) {
     if (!FolderExists(Widen(LanguagesFolder))) return;
     FindLanguageFiles(LanguagesFolder);
 
+    // The table of language codes picks the file for an empty setting, and tells the direction
+    // of whichever language is loaded.
     std::optional<LanguageCodes> codes;
-    std::wstring csvPath = Widen(LanguagesFolder) + L"\\" + Widen(kLanguageCodesFileName);
-    if (TrimSpacesAndControls(setting).empty() && FileExists(csvPath)) {
+    bool codesRead = false;
+    auto readCodes = [&] {
+        if (codesRead) return;
+        codesRead = true;
+        std::wstring csvPath = Widen(LanguagesFolder) + L"\\" + Widen(kLanguageCodesFileName);
+        if (!FileExists(csvPath)) return;
         std::optional<std::string> bytes = ReadWholeFile(csvPath);
         codes = ParseLanguageCodes(bytes.value_or(std::string()), [](std::string_view ansi) { return FromAnsi(ansi); });
-    }
+    };
+    if (TrimSpacesAndControls(setting).empty()) readCodes();
     std::string name = ChooseLanguageFile(setting, LanguageFiles, GetUserDefaultUILanguage(), codes);
 
     std::string path = LanguagesFolder + "\\" + name;
@@ -51,6 +59,8 @@ void LoadLanguage(const std::string& setting) {
     CurrentLanguage = DisplayNameOf(name);
     CurrentLanguageFile = path;
     TranslationTable = SplitLines(*bytes);
+    readCodes();
+    CurrentLanguageIsRightToLeft = IsRightToLeftLanguage(name, codes);
 }
 
 std::string Translate(std::string_view englishText) {

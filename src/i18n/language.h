@@ -13,6 +13,8 @@ extern std::vector<std::string> LanguageFiles;  // names matching "*lang.txt", i
 extern std::string CurrentLanguage;             // display name of the loaded language, or empty
 extern std::string CurrentLanguageFile;         // full path of the loaded file, or empty
 extern std::vector<std::string> TranslationTable;
+// The loaded language is written right to left (IsRightToLeftLanguage): its windows are mirrored.
+extern bool CurrentLanguageIsRightToLeft;
 
 // Chooses the language (the setting, else the user's display language through
 // LanguageCodes.csv) and loads its file. Failures leave the program in English, silently.

@@ -223,6 +223,44 @@ TEST(LanguageChoice, SettingFirstThenUiLanguageThroughTheCodes) {
               "T\xC3\xBCrk\xC3\xA7" "e.lang.txt");
 }
 
+TEST(LanguageChoice, RightToLeftFromThePrimaryLanguageOrTheName) {
+    const LanguageCodes codes = {
+        {"LANGID", "File"},
+        {"1025", "Arabic.lang.txt"},   // 0x0401 Arabic (Saudi Arabia)
+        {"14337", "arabic.LANG.txt"},  // 0x3801 Arabic (U.A.E.), letter case of its own
+        {"1037", "Ivrit.lang.txt"},    // 0x040D Hebrew, under a name of its own
+        {"1065", "Persian.lang.txt"},  // 0x0429
+        {"1056", "Urdu.lang.txt"},     // 0x0420
+        {"1031", "German.lang.txt"},
+        {"1033", "Farsi.lang.txt"},    // English, whatever the name says
+        {"x", "Hebrew.lang.txt"},      // not a LANGID: names no language
+        {"70000", "Yiddish.lang.txt"}, // no LANGID either
+    };
+    struct Case {
+        const char* file;
+        std::optional<LanguageCodes> codes;
+        bool rightToLeft;
+    };
+    const Case cases[] = {
+        {"Arabic.lang.txt", codes, true},
+        {"ARABIC.lang.txt", codes, true},
+        {"Ivrit.lang.txt", codes, true},
+        {"Persian.lang.txt", codes, true},
+        {"Urdu.lang.txt", codes, true},
+        {"German.lang.txt", codes, false},
+        {"Farsi.lang.txt", codes, false},   // the table's LANGID decides over the name
+        {"Hebrew.lang.txt", codes, true},   // only an unusable line: the name decides
+        {"Yiddish.lang.txt", codes, true},
+        {"Esperanto.lang.txt", codes, false},
+        {"Hebrew.lang.txt", std::nullopt, true},
+        {"pashto.lang.txt", std::nullopt, true},
+        {"Ivrit.lang.txt", std::nullopt, false},
+        {"Turkish.lang.txt", LanguageCodes{}, false},
+        {"Arabic", std::nullopt, false},  // no language file name
+    };
+    for (const auto& c : cases) EXPECT_EQ(IsRightToLeftLanguage(c.file, c.codes), c.rightToLeft) << c.file;
+}
+
 TEST(LanguageChoice, DisplayNameAndFolderPattern) {
     const std::pair<std::string, std::string> names[] = {
         {"German.lang.txt", "German"},
@@ -394,6 +432,15 @@ TEST(ShippedLanguages, CodesNameShippedFilesOfTheirLanguage) {
         ASSERT_TRUE(required.contains(file)) << "add the file's LANGIDs above: " << file;
         for (unsigned id : required.at(file)) EXPECT_EQ(byId[id], file) << "LANGID " << id;
     }
+}
+
+TEST(ShippedLanguages, RightToLeftAreArabicHebrewAndPersian) {
+    const auto bytes = ReadBytes(kShippedFolder / std::string(kLanguageCodesFileName));
+    const auto codes = ParseLanguageCodes(bytes, [](std::string_view b) { return std::string(b); });
+    std::vector<std::string> rightToLeft;
+    for (const auto& file : ShippedLanguageFiles())
+        if (IsRightToLeftLanguage(file, codes)) rightToLeft.push_back(file);
+    EXPECT_EQ(rightToLeft, (std::vector<std::string>{"Arabic.lang.txt", "Hebrew.lang.txt", "Persian.lang.txt"}));
 }
 
 }  // namespace
