@@ -95,9 +95,6 @@ TAboutBox::TAboutBox(HWND owner)
     SetUpContent();
     SetUpHiddenPicture();
     for (ui::MenuItem* item : {&Credits1, &Howtouninstall1, &LicensePrivacyPolicy1}) PopupMenu1.Add(*item);
-    // The letter font is in pixels: the letter cells are 8 x 12 pixels at every DPI.
-    matrixFont_.reset(CreateFontW(12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                                  CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"Tahoma"));
     SetActiveControl(&BitBtn1);
     ConnectHandlers();
 }
@@ -199,6 +196,8 @@ void TAboutBox::FormPaint(HDC dc) { FillBlack(dc); }
 void TAboutBox::FormResize() { ResetMatrix(); }
 
 void TAboutBox::FormAfterMonitorDpiChanged() {
+    // The rain starts again at the new size of the box and of its letters.
+    StartMatrix();
     RenderPictures();
     // The icon and the arrow follow the new size as well.
     dw::UniqueIcon icon = ui::LoadIconAtSize(MAKEINTRESOURCEW(1), Scale(kIconSize));
@@ -232,7 +231,10 @@ void TAboutBox::FillBlack(HDC dc) {
 
 void TAboutBox::StartMatrix() {
     SIZE outer = OuterSize(Handle());
-    dw::StartMatrix(grid_, outer.cx, outer.cy, random_);
+    dw::StartMatrix(grid_, outer.cx, outer.cy, Dpi(), random_);
+    // The letters fill their cells, 12 pixels high at 96 DPI and scaled with the cells.
+    matrixFont_.reset(CreateFontW(grid_.charHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                                  OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"Tahoma"));
     {
         dw::WindowDC dc(Handle());
         FillBlack(dc.get());

@@ -1,5 +1,6 @@
 #include "about/matrix.h"
 
+#include <algorithm>
 #include <random>
 
 namespace dw {
@@ -29,16 +30,24 @@ TMatrixColor MatrixColor(int32_t strength) {
             static_cast<uint8_t>(strength * 100 / 255)};
 }
 
-void StartMatrix(TMatrixGrid& grid, int32_t outerWidth, int32_t outerHeight, const MatrixRandom& random) {
+void StartMatrix(TMatrixGrid& grid, int32_t outerWidth, int32_t outerHeight, int32_t dpi, const MatrixRandom& random) {
     FrameCount = 0;
     grid.bitmapWidth = outerWidth;
     grid.bitmapHeight = outerHeight;
+    grid.dpi = dpi > 0 ? dpi : 96;
     ResetMatrix(grid, random);
 }
 
+namespace {
+int32_t ScaledCell(int32_t px, int32_t dpi) { return std::max<int32_t>(1, (px * dpi + 48) / 96); }
+}  // namespace
+
+int32_t MatrixCellWidth(int32_t dpi) { return ScaledCell(8, dpi); }
+int32_t MatrixCellHeight(int32_t dpi) { return ScaledCell(12, dpi); }
+
 void ResetMatrix(TMatrixGrid& grid, const MatrixRandom& random) {
-    grid.charWidth = 8;
-    grid.charHeight = 12;
+    grid.charWidth = MatrixCellWidth(grid.dpi);
+    grid.charHeight = MatrixCellHeight(grid.dpi);
     grid.matrixWidth = grid.bitmapWidth / grid.charWidth;
     grid.matrixHeight = grid.bitmapHeight / grid.charHeight;
     SeedDrops(grid, random);

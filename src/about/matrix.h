@@ -30,11 +30,12 @@ extern int32_t FrameCount;  // frames stepped since the rain started
 // The letters that rain down; every position is equally likely.
 inline constexpr std::u16string_view MatrixChars = u"zek";
 
-// The letter grid of one box, fixed by the box's outer size when the rain started.
+// The letter grid of one box, fixed by the box's outer size and DPI when the rain started.
 struct TMatrixGrid {
     int32_t bitmapWidth = 0;   // outer width of the box when the rain started, in pixels
     int32_t bitmapHeight = 0;  // outer height likewise
-    int32_t charWidth = 8;     // letter cell, in pixels
+    int32_t dpi = 96;          // the box's DPI when the rain started
+    int32_t charWidth = 8;     // letter cell, in pixels: 8 x 12 at 96 DPI, scaled to `dpi`
     int32_t charHeight = 12;
     int32_t matrixWidth = 0;   // columns: bitmapWidth / charWidth
     int32_t matrixHeight = 0;  // rows: bitmapHeight / charHeight
@@ -69,11 +70,16 @@ struct TDropDraw {
     TMatrixColor Bright;
 };
 
-// Starts the rain for a box of this outer size: FrameCount 0, then ResetMatrix.
-void StartMatrix(TMatrixGrid& grid, int32_t outerWidth, int32_t outerHeight, const MatrixRandom& random);
+// Starts the rain for a box of this outer size at this DPI: FrameCount 0, then ResetMatrix.
+void StartMatrix(TMatrixGrid& grid, int32_t outerWidth, int32_t outerHeight, int32_t dpi, const MatrixRandom& random);
 
-// Cells of 8 x 12 pixels, the grid from the size kept at the start (also after a resize), and
-// a fresh seed. The window fills itself black around this call.
+// The letter cell at a DPI: 8 x 12 pixels at 96 DPI, scaled and rounded to the nearest pixel.
+int32_t MatrixCellWidth(int32_t dpi);
+int32_t MatrixCellHeight(int32_t dpi);
+
+// Cells of 8 x 12 pixels at 96 DPI scaled to the DPI kept at the start, the grid from the size
+// kept at the start (also after a resize), and a fresh seed. The window fills itself black
+// around this call.
 void ResetMatrix(TMatrixGrid& grid, const MatrixRandom& random);
 
 // Empties the table and adds two drops per column.

@@ -64,7 +64,7 @@ TEST(MatrixRain, StartSeedsTwoDropsPerColumnOfTheOuterSize) {
         std::vector<int32_t> ranges;
         TMatrixGrid grid;
         // 452 x 403 outer pixels: 56 columns of 8 and 33 rows of 12, the remainders unused.
-        StartMatrix(grid, 452, 403, [&](int32_t range) {
+        StartMatrix(grid, 452, 403, 96, [&](int32_t range) {
             ranges.push_back(range);
             return c.pick < 0 ? range - 1 : c.pick;
         });
@@ -86,6 +86,29 @@ TEST(MatrixRain, StartSeedsTwoDropsPerColumnOfTheOuterSize) {
     }
 }
 
+TEST(MatrixRain, CellsAndGridFollowTheDpiTheRainStartedAt) {
+    struct Case {
+        int32_t dpi, cellWidth, cellHeight;
+    };
+    const MatrixRandom first = [](int32_t) { return 0; };
+    for (const Case& c : {Case{96, 8, 12}, Case{120, 10, 15}, Case{144, 12, 18}, Case{168, 14, 21}, Case{192, 16, 24}}) {
+        SCOPED_TRACE(c.dpi);
+        TMatrixGrid grid;
+        // The about box's outer size at that DPI (452 x 403 at 96).
+        const int32_t width = 452 * c.dpi / 96, height = 403 * c.dpi / 96;
+        StartMatrix(grid, width, height, c.dpi, first);
+        EXPECT_EQ(grid.charWidth, c.cellWidth);
+        EXPECT_EQ(grid.charHeight, c.cellHeight);
+        EXPECT_EQ(grid.matrixWidth, width / c.cellWidth);
+        EXPECT_EQ(grid.matrixHeight, height / c.cellHeight);
+        EXPECT_EQ(DropCount, 2 * grid.matrixWidth);
+        // A reset (the box resized) keeps the DPI and the size of the start.
+        ResetMatrix(grid, first);
+        EXPECT_EQ(grid.charWidth, c.cellWidth);
+        EXPECT_EQ(grid.matrixWidth, width / c.cellWidth);
+    }
+}
+
 TEST(MatrixRain, TableHoldsAtMost5000Drops) {
     // 20800 pixels make 2600 columns: seeding would add 5200 drops.
     TMatrixGrid grid;
@@ -94,7 +117,7 @@ TEST(MatrixRain, TableHoldsAtMost5000Drops) {
         ++asked;
         return 0;
     };
-    StartMatrix(grid, 20800, 408, random);
+    StartMatrix(grid, 20800, 408, 96, random);
     EXPECT_EQ(grid.matrixWidth, 2600);
     EXPECT_EQ(DropCount, 5000);
     EXPECT_EQ(Drops[4999].Column, 4999 % 2600);
