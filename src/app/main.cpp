@@ -281,6 +281,9 @@ void TAppForm::FormCreate() {
 
     // Language, translated captions, and the interval label fitted to its width.
     LoadLanguage(SettingsIni.ReadString(kSectionSettings, kKeyLanguageFile, ""));
+    // A language written right to left mirrors this window and every window made after it.
+    ui::Application::SetRightToLeft(CurrentLanguageIsRightToLeft);
+    MirrorLayout();
     TranslateCaptions();
     ShrinkToMaximumFontSize(intervalLabel_, ScaleDimension(kLabelMaxWidth));
 

@@ -189,7 +189,14 @@ void TTranslateForm::ComboBox1Change() {
 
 void TTranslateForm::ComboBox1DrawItem(const DRAWITEMSTRUCT& item) {
     HDC dc = item.hDC;
-    const RECT& rc = item.rcItem;
+    // Drawn in the list's own pixels: a mirrored list puts the flag at the right and the name left
+    // of it. The selection field is kept to where the list lets it be drawn: Wine's mirrored
+    // drop-down list gives the field's place as if it were not mirrored and clips to that.
+    ui::UnmirroredDrawing plain(dc);
+    RECT rc = plain.Rect(item.rcItem);
+    RECT clip{};
+    if ((item.itemState & ODS_COMBOBOXEDIT) && plain.Mirrored() && GetClipBox(dc, &clip) != ERROR)
+        IntersectRect(&rc, &rc, &clip);
     bool selected = (item.itemState & ODS_SELECTED) != 0;
     bool disabled = (item.itemState & ODS_DISABLED) != 0;
     COLORREF back = GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW);
@@ -199,12 +206,20 @@ void TTranslateForm::ComboBox1DrawItem(const DRAWITEMSTRUCT& item) {
     if (item.itemID == static_cast<UINT>(-1)) return;
 
     std::string name = ComboBox1.ItemText(static_cast<int>(item.itemID));
-    ui::DrawPicture(dc, Picture(FlagPictureOf(name)), rc.left, rc.top);
+    const int picture = Scale(kPicture);
+    ui::DrawPicture(dc, Picture(FlagPictureOf(name)), plain.Mirrored() ? rc.right - picture : rc.left, rc.top);
     std::wstring caption = Widen(name);
     SetTextColor(dc, text);
     SetBkMode(dc, TRANSPARENT);
-    RECT textRect{rc.left + Scale(kPicture), rc.top, rc.right, rc.bottom};
-    DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &textRect, DT_SINGLELINE | DT_NOPREFIX | DT_TOP);
+    RECT textRect = rc;
+    UINT format = DT_SINGLELINE | DT_NOPREFIX | DT_TOP;
+    if (plain.Mirrored()) {
+        textRect.right -= picture;
+        format |= DT_RIGHT;
+    } else {
+        textRect.left += picture;
+    }
+    ui::DrawDirectedText(dc, caption, textRect, format);
     if ((item.itemState & ODS_FOCUS) && !(item.itemState & ODS_NOFOCUSRECT)) DrawFocusRect(dc, &rc);
 }
 

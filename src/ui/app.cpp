@@ -7,6 +7,7 @@ namespace {
 std::string gTitle;
 bool gTerminated = false;
 const wchar_t* gCursor = nullptr;
+bool gRightToLeft = false;
 
 bool DispatchOne(MSG& msg) {
     if (msg.message == WM_QUIT) {
@@ -67,6 +68,9 @@ void Application::SetCursor(const wchar_t* systemCursor) {
 
 const wchar_t* Application::Cursor() { return gCursor; }
 
+void Application::SetRightToLeft(bool rightToLeft) { gRightToLeft = rightToLeft; }
+bool Application::RightToLeft() { return gRightToLeft; }
+
 void Application::ShowException(const std::exception& e) {
     MessageBox(GetActiveWindow(), e.what(), gTitle, MB_OK | MB_ICONERROR);
 }
@@ -75,8 +79,10 @@ void Application::ShowUnknownException() {
     MessageBox(GetActiveWindow(), "Unknown error.", gTitle, MB_OK | MB_ICONERROR);
 }
 
+UINT MessageBoxDirection() { return gRightToLeft ? MB_RTLREADING | MB_RIGHT : 0u; }
+
 int MessageBox(HWND owner, const std::string& text, const std::string& caption, UINT flags) {
-    return MessageBoxW(owner, dw::Widen(text).c_str(), dw::Widen(caption).c_str(), flags);
+    return MessageBoxW(owner, dw::Widen(text).c_str(), dw::Widen(caption).c_str(), flags | MessageBoxDirection());
 }
 
 }  // namespace ui

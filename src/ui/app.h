@@ -28,6 +28,12 @@ public:
     static void SetCursor(const wchar_t* systemCursor);
     static const wchar_t* Cursor();
 
+    // Right to left: the language of the interface is written from right to left. Forms made from
+    // then on are mirrored (Form::MirrorLayout mirrors one that exists already), popup menus open
+    // mirrored and message boxes are laid out and read from right to left.
+    static void SetRightToLeft(bool rightToLeft);
+    static bool RightToLeft();
+
     // The standard error box: the exception's message, error icon, OK, captioned with the title.
     static void ShowException(const std::exception& e);
     static void ShowUnknownException();
@@ -50,6 +56,9 @@ public:
 inline void ProcessMessages() { Application::ProcessMessages(); }
 
 // Shows a message box owned by `owner` (texts in UTF-8) and returns the pressed button's code.
+// Right to left (Application::RightToLeft) the box is mirrored and its text reads right to left.
 int MessageBox(HWND owner, const std::string& text, const std::string& caption, UINT flags);
+// The MB_* flags that lay a message box out for the interface's direction (none left to right).
+UINT MessageBoxDirection();
 
 }  // namespace ui

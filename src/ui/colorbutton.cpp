@@ -92,7 +92,7 @@ bool ColorButton::DrawItem(const DRAWITEMSTRUCT& dis) {
     dw::ScopedSelect font(dc, CurrentFont());
     RECT textSize{0, 0, 0, 0};
     if (!text.empty())
-        DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &textSize, DT_SINGLELINE | DT_NOPREFIX | DT_CALCRECT);
+        DrawDirectedText(dc, text, textSize, DT_SINGLELINE | DT_NOPREFIX | DT_CALCRECT);
     BITMAP bm{};
     if (image_) GetObjectW(image_, sizeof(bm), &bm);
     const int imageW = image_ ? bm.bmWidth : 0, imageH = image_ ? (bm.bmHeight < 0 ? -bm.bmHeight : bm.bmHeight) : 0;
@@ -107,8 +107,7 @@ bool ColorButton::DrawItem(const DRAWITEMSTRUCT& dis) {
         RECT textRect{textX, rc.top + push, textX + textW, rc.bottom + push};
         SetBkMode(dc, TRANSPARENT);
         ::SetTextColor(dc, disabled ? colors_.disabledText : colors_.text);
-        DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &textRect,
-                  DT_SINGLELINE | DT_NOPREFIX | DT_VCENTER | DT_LEFT);
+        DrawDirectedText(dc, text, textRect, DT_SINGLELINE | DT_NOPREFIX | DT_VCENTER | DT_LEFT);
     }
     if (image_) {
         int y = rc.top + (rc.bottom - rc.top - imageH) / 2 + push;

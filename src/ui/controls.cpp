@@ -91,6 +91,11 @@ void Control::CreateHandle() {
                             owner_.Scale(bounds_.bottom - bounds_.top), ParentHandle(),
                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(id_)), GetModuleHandleW(nullptr), nullptr);
     if (!hwnd_) dw::ThrowLastError("A control could not be created");
+    if (KeepsLeftToRight()) {
+        // Made in a mirrored form, the window inherited the form's layout: it keeps its own.
+        const LONG exStyle = GetWindowLongW(hwnd_, GWL_EXSTYLE);
+        if (exStyle & WS_EX_LAYOUTRTL) SetWindowLongW(hwnd_, GWL_EXSTYLE, (exStyle & ~WS_EX_LAYOUTRTL) | WS_EX_RTLREADING);
+    }
     owner_.byHandle_[hwnd_] = this;
     // Subclassed the classic way: the control's own procedure is kept and called for whatever the
     // control does not handle. (The window's user data is the application's, not the class's.)
@@ -308,10 +313,92 @@ LRESULT Control::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
     return CallDefault(msg, wp, lp);
 }
 
+// ---- text in the reading direction ----
+
+namespace {
+
+// Whether a text holds a letter of a script written from right to left (Hebrew, Arabic, Syriac,
+// Thaana, N'Ko ... and their presentation forms).
+bool HasRightToLeftLetters(const std::wstring& text) {
+    for (wchar_t c : text)
+        if ((c >= 0x0590 && c <= 0x08FF) || (c >= 0xFB1D && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF)) return true;
+    return false;
+}
+
+}  // namespace
+
+int DrawDirectedText(HDC dc, const std::wstring& text, RECT& rect, UINT format) {
+    const int length = static_cast<int>(text.size());
+    if (!Application::RightToLeft()) return DrawTextW(dc, text.c_str(), length, &rect, format);
+    const DWORD layout = GetLayout(dc);
+    if (layout == GDI_ERROR || !(layout & LAYOUT_RTL)) return DrawTextW(dc, text.c_str(), length, &rect, format | DT_RTLREADING);
+    // A mirrored DC starts from a right-to-left reading order on some systems and not on others
+    // (and DT_RTLREADING turns it round on the first): a text with right-to-left letters is one
+    // right-to-left embedding (RLE ... PDF), which the bidirectional algorithm orders from the right
+    // either way. (A text of left-to-right letters reads the same both ways; Wine would draw the
+    // two marks as blanks.)
+    if (!HasRightToLeftLetters(text)) return DrawTextW(dc, text.c_str(), length, &rect, format);
+    std::wstring embedded;
+    embedded.reserve(text.size() + 2);
+    embedded += L'\u202B';
+    embedded += text;
+    embedded += L'\u202C';
+    return DrawTextW(dc, embedded.c_str(), static_cast<int>(embedded.size()), &rect, format);
+}
+
+UnmirroredDrawing::UnmirroredDrawing(HDC dc) : dc_(dc), layout_(GetLayout(dc)) {
+    if (layout_ == GDI_ERROR || !(layout_ & LAYOUT_RTL)) return;
+    RECT client{};
+    HWND window = WindowFromDC(dc);
+    if (!window || !GetClientRect(window, &client)) return;
+    width_ = client.right;
+    SetLayout(dc_, layout_ & ~LAYOUT_RTL);
+}
+
+UnmirroredDrawing::~UnmirroredDrawing() {
+    if (Mirrored()) SetLayout(dc_, layout_);
+}
+
 // ---- Label ----
 
-Label::Label(Form& owner, int id, DWORD style, Control* parent) : Control(owner, id, parent) {
+Label::Label(Form& owner, int id, DWORD style, Control* parent) : Control(owner, id, parent), style_(style) {
     Define(L"STATIC", SS_NOPREFIX | SS_NOTIFY | style);
+}
+
+void Label::HandleCreated() {
+    if (InMirroredForm()) DrawOwnText();
+}
+
+void Label::LayoutMirrored() { DrawOwnText(); }
+
+void Label::DrawOwnText() {
+    const LONG style = GetWindowLongW(hwnd_, GWL_STYLE);
+    SetWindowLongW(hwnd_, GWL_STYLE, (style & ~SS_TYPEMASK & ~SS_CENTERIMAGE) | SS_OWNERDRAW);
+    Invalidate();
+}
+
+bool Label::DrawItem(const DRAWITEMSTRUCT& dis) {
+    if (dis.CtlType != ODT_STATIC) return false;
+    HDC dc = dis.hDC;
+    RECT rc = dis.rcItem;
+    FillSolid(dc, rc, EffectiveBackground());
+    const std::wstring text = WindowText(hwnd_);
+    dw::ScopedSelect font(dc, CurrentFont());
+    SetBkMode(dc, TRANSPARENT);
+    ::SetTextColor(dc, !IsWindowEnabled(hwnd_)     ? GetSysColor(COLOR_GRAYTEXT)
+                       : textColor_ != CLR_INVALID ? textColor_
+                                                   : GetSysColor(COLOR_WINDOWTEXT));
+    // The static's own alignment and wrapping.
+    UINT format = DT_NOPREFIX | DT_EXPANDTABS;
+    switch (style_ & SS_TYPEMASK) {
+    case SS_RIGHT: format |= DT_RIGHT | DT_WORDBREAK; break;
+    case SS_CENTER: format |= DT_CENTER | DT_WORDBREAK; break;
+    case SS_LEFTNOWORDWRAP: format |= DT_LEFT | DT_SINGLELINE; break;
+    default: format |= DT_LEFT | DT_WORDBREAK; break;
+    }
+    if (style_ & SS_CENTERIMAGE) format = (format & ~DT_WORDBREAK) | DT_SINGLELINE | DT_VCENTER;
+    DrawDirectedText(dc, text, rc, format);
+    return true;
 }
 
 SIZE Label::TextExtent() const {
@@ -344,8 +431,9 @@ void LinkLabel::SetHint(const std::string& hint) {
 
 void LinkLabel::HandleCreated() {
     // The tooltip belongs to the link's window and goes with it.
-    tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, 0, 0,
-                               0, 0, hwnd_, nullptr, GetModuleHandleW(nullptr), nullptr);
+    tooltip_ = CreateWindowExW(WS_EX_TOPMOST | (InMirroredForm() ? WS_EX_LAYOUTRTL : 0u), TOOLTIPS_CLASSW, nullptr,
+                               WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, 0, 0, 0, 0, hwnd_, nullptr,
+                               GetModuleHandleW(nullptr), nullptr);
     if (!tooltip_) return;
     TOOLINFOW ti{};
     ti.cbSize = sizeof(ti);
@@ -368,17 +456,17 @@ void LinkLabel::Paint(HDC dc) {
     if ((format & DT_VCENTER) && (format & DT_WORDBREAK)) {
         // DrawText centres only single lines: measure the wrapped text and centre it by hand.
         RECT measure = rc;
-        DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &measure, (format & ~DT_VCENTER) | DT_CALCRECT);
+        DrawDirectedText(dc, text, measure, (format & ~DT_VCENTER) | DT_CALCRECT);
         int h = measure.bottom - measure.top;
         textRect.top = rc.top + std::max(0L, (rc.bottom - rc.top - h) / 2);
         format &= ~DT_VCENTER;
     } else if (!(format & DT_WORDBREAK)) {
         format |= DT_SINGLELINE;
     }
-    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &textRect, format);
+    DrawDirectedText(dc, text, textRect, format);
     if (Focused()) {
         RECT focus = textRect;
-        DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &focus, format | DT_CALCRECT);
+        DrawDirectedText(dc, text, focus, format | DT_CALCRECT);
         if (format & DT_CENTER) OffsetRect(&focus, (textRect.right - focus.right - (focus.left - textRect.left)) / 2, 0);
         InflateRect(&focus, 1, 0);
         DrawFocusRect(dc, &focus);
@@ -457,10 +545,10 @@ void Panel::Paint(HDC dc) {
             textRect.left += owner_.Scale(captionLeft_);
         else
             format |= DT_CENTER;
-        DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &textRect, format);
+        DrawDirectedText(dc, text, textRect, format);
         if (focusable_ && Focused()) {
             RECT focus = textRect;
-            DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &focus, format | DT_CALCRECT);
+            DrawDirectedText(dc, text, focus, format | DT_CALCRECT);
             if (!(format & DT_CENTER)) {
                 int h = focus.bottom - focus.top;
                 focus.top = rc.top + (rc.bottom - rc.top - h) / 2;
@@ -558,12 +646,17 @@ void TextBox::HandleCreated() {
     if (maxLength_ > 0) SendMessageW(hwnd_, EM_LIMITTEXT, static_cast<WPARAM>(maxLength_), 0);
 }
 
+DWORD TextBox::DirectionStyle() { return Application::RightToLeft() ? ES_RIGHT : 0u; }
+DWORD TextBox::DirectionExStyle() { return Application::RightToLeft() ? WS_EX_RTLREADING | WS_EX_LEFTSCROLLBAR : 0u; }
+
 Edit::Edit(Form& owner, int id, bool readOnly, Control* parent) : TextBox(owner, id, parent) {
-    Define(L"EDIT", WS_TABSTOP | ES_AUTOHSCROLL | (readOnly ? ES_READONLY : 0u), WS_EX_CLIENTEDGE);
+    Define(L"EDIT", WS_TABSTOP | ES_AUTOHSCROLL | (readOnly ? ES_READONLY : 0u) | DirectionStyle(),
+           WS_EX_CLIENTEDGE | DirectionExStyle());
 }
 
 Memo::Memo(Form& owner, int id, Control* parent) : TextBox(owner, id, parent) {
-    Define(L"EDIT", WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL, WS_EX_CLIENTEDGE);
+    Define(L"EDIT", WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL | DirectionStyle(),
+           WS_EX_CLIENTEDGE | DirectionExStyle());
 }
 
 // ---- Button ----
@@ -603,7 +696,10 @@ void Button::HandleCreated() { ApplyPicture(); }
 
 void Button::ApplyPicture() {
     if (!hwnd_) return;
-    SendMessageW(hwnd_, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(icon_));
+    // In a mirrored form the picture goes to the other side of the caption (the button itself is
+    // not mirrored, so that the picture is not either).
+    const bool swap = InMirroredForm();
+    SendMessageW(hwnd_, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(swap ? nullptr : icon_));
     BUTTON_IMAGELIST bil{};
     if (imageList_) {
         bil.himl = nullptr;
@@ -611,14 +707,31 @@ void Button::ApplyPicture() {
         ImageList_Destroy(imageList_);
         imageList_ = nullptr;
     }
-    if (!image_) return;
-    BITMAP bm{};
-    GetObjectW(image_, sizeof(bm), &bm);
-    imageList_ = ImageList_Create(bm.bmWidth, std::abs(bm.bmHeight), ILC_COLOR32, 1, 0);
-    ImageList_Add(imageList_, image_, nullptr);
+    UINT align = imageAlign_;
+    if (swap && align != BUTTON_IMAGELIST_ALIGN_CENTER)
+        align = align == BUTTON_IMAGELIST_ALIGN_LEFT ? BUTTON_IMAGELIST_ALIGN_RIGHT : BUTTON_IMAGELIST_ALIGN_LEFT;
+    if (image_) {
+        BITMAP bm{};
+        GetObjectW(image_, sizeof(bm), &bm);
+        imageList_ = ImageList_Create(bm.bmWidth, std::abs(bm.bmHeight), ILC_COLOR32, 1, 0);
+        ImageList_Add(imageList_, image_, nullptr);
+    } else if (icon_ && swap) {
+        // An icon sits left of the caption; only an image list can put it on the right.
+        ICONINFO info{};
+        if (!GetIconInfo(icon_, &info)) return;
+        BITMAP bm{};
+        GetObjectW(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof(bm), &bm);
+        const int h = info.hbmColor ? bm.bmHeight : bm.bmHeight / 2;
+        if (info.hbmColor) DeleteObject(info.hbmColor);
+        if (info.hbmMask) DeleteObject(info.hbmMask);
+        imageList_ = ImageList_Create(bm.bmWidth, h, ILC_COLOR32 | ILC_MASK, 1, 0);
+        ImageList_AddIcon(imageList_, icon_);
+        align = BUTTON_IMAGELIST_ALIGN_RIGHT;
+    }
+    if (!imageList_) return;
     bil.himl = imageList_;
-    if (imageAlign_ != BUTTON_IMAGELIST_ALIGN_CENTER) bil.margin = RECT{owner_.Scale(4), 0, owner_.Scale(4), 0};
-    bil.uAlign = imageAlign_;
+    if (align != BUTTON_IMAGELIST_ALIGN_CENTER) bil.margin = RECT{owner_.Scale(4), 0, owner_.Scale(4), 0};
+    bil.uAlign = align;
     SendMessageW(hwnd_, BCM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(&bil));
 }
 

@@ -85,6 +85,14 @@ protected:
     virtual void ApplyFont(HFONT font);
     // The window has been placed anew (at creation, after Place, at a DPI change).
     virtual void BoundsApplied() {}
+    // A control that shows a picture the system would draw mirrored keeps a left-to-right layout
+    // in a mirrored form (its text still reads right to left); it puts its picture on the other
+    // side itself where the picture has a side.
+    virtual bool KeepsLeftToRight() const { return false; }
+    // The form has been mirrored after the control was made (Form::MirrorLayout).
+    virtual void LayoutMirrored() {}
+    // The control lies in a mirrored form.
+    bool InMirroredForm() const { return owner_.Mirrored(); }
     // Owner-drawn parts, routed by the form; true when handled.
     virtual bool DrawItem(const DRAWITEMSTRUCT&) { return false; }
     virtual bool MeasureItem(MEASUREITEMSTRUCT&) { return false; }
@@ -138,12 +146,49 @@ protected:
     LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
 };
 
+// DrawTextW for what a control paints itself, in the interface's reading direction: right to left
+// (Application::RightToLeft) the text reads from right to left. (In a mirrored DC, DT_LEFT is the
+// right-hand side, where a line begins.)
+int DrawDirectedText(HDC dc, const std::wstring& text, RECT& rect, UINT format);
+
+// Drawing into a DC in the pixels of its window, for as long as this lives: a mirrored DC (a window
+// laid out right to left) is switched to left to right, and Rect gives where a rectangle of the
+// mirrored layout lies in the window's pixels. What has a side is then placed by hand (Mirrored:
+// the side where a line begins is the right).
+class UnmirroredDrawing {
+public:
+    explicit UnmirroredDrawing(HDC dc);
+    ~UnmirroredDrawing();
+    UnmirroredDrawing(const UnmirroredDrawing&) = delete;
+    UnmirroredDrawing& operator=(const UnmirroredDrawing&) = delete;
+    bool Mirrored() const { return width_ >= 0; }
+    RECT Rect(const RECT& logical) const {
+        return Mirrored() ? RECT{width_ - logical.right, logical.top, width_ - logical.left, logical.bottom} : logical;
+    }
+
+private:
+    HDC dc_;
+    DWORD layout_;
+    int width_ = -1;  // the window's client width while the DC is switched; -1: not mirrored
+};
+
 // A static text. `style` adds SS_* flags (SS_RIGHT, SS_CENTER, SS_CENTERIMAGE ...).
 class Label : public Control {
 public:
     Label(Form& owner, int id, DWORD style = 0, Control* parent = nullptr);
     // Width and height of the text in the label's current font, in device pixels (single line).
     SIZE TextExtent() const;
+
+protected:
+    // In a mirrored form the label draws its text itself (it stays a static text, SS_OWNERDRAW),
+    // so that the text reads from right to left wherever the system's static would not.
+    void HandleCreated() override;
+    void LayoutMirrored() override;
+    bool DrawItem(const DRAWITEMSTRUCT& dis) override;
+
+private:
+    void DrawOwnText();
+    DWORD style_;
 };
 
 // A text that looks and acts as a link: coloured and underlined, hand cursor, reachable with Tab,
@@ -220,6 +265,8 @@ public:
 
 protected:
     void Paint(HDC dc) override;
+    // Pictures are never shown mirrored (the system would mirror an icon in a mirrored window).
+    bool KeepsLeftToRight() const override { return true; }
 
 private:
     HBITMAP bitmap_ = nullptr;
@@ -236,6 +283,11 @@ public:
 protected:
     using Control::Control;
     void HandleCreated() override;
+    // Right to left a text box is not mirrored but aligned to the right, its text read from the
+    // right and its scroll bar on the left (Wine orders the text of a mirrored edit wrongly).
+    bool KeepsLeftToRight() const override { return true; }
+    static DWORD DirectionStyle();
+    static DWORD DirectionExStyle();
 
 private:
     int maxLength_ = 0;
@@ -269,6 +321,10 @@ public:
 
 protected:
     void HandleCreated() override;
+    // The button draws its picture itself, mirrored in a mirrored window: it keeps a left-to-right
+    // layout, and right to left its picture goes to the other side of the caption.
+    bool KeepsLeftToRight() const override { return true; }
+    void LayoutMirrored() override { ApplyPicture(); }
 
 private:
     void ApplyPicture();

@@ -3,6 +3,7 @@
 #include <commdlg.h>
 
 #include "base/winstr.h"
+#include "ui/app.h"
 
 namespace ui {
 namespace {
@@ -67,7 +68,7 @@ int MessageDialogWithCaptions(HWND owner, const std::string& message, DialogType
     for (const auto& b : buttonCaptions) state.buttons.push_back(dw::Widen(b));
     state.hook = SetWindowsHookExW(WH_CBT, HookProc, nullptr, GetCurrentThreadId());
     gHook = state.hook ? &state : nullptr;
-    int result = MessageBoxW(owner, dw::Widen(message).c_str(), state.caption.c_str(), buttons | IconOf(type));
+    int result = MessageBox(owner, message, caption, buttons | IconOf(type));
     if (gHook) {  // the dialog never activated
         UnhookWindowsHookEx(state.hook);
         gHook = nullptr;

@@ -138,6 +138,8 @@ void Form::Create() {
     // round trips under Wine before the first paint.)
     HMENU menu = menuBar_ ? menuBar_->HandOver() : nullptr;
     menuBar_ = nullptr;  // destroyed with the window
+    // Right to left, the window and (by inheritance) its controls are mirrored.
+    if (Application::RightToLeft()) params_.exStyle |= WS_EX_LAYOUTRTL;
     const SIZE outer = WindowSizeFor(params_.designWidth, params_.designHeight, params_.style & ~WS_VISIBLE,
                                  params_.exStyle, menu != nullptr, ScreenDpi());
     CreateWindowExW(params_.exStyle, params_.className, L"", params_.style & ~WS_VISIBLE, CW_USEDEFAULT,
@@ -456,6 +458,36 @@ void Form::ApplyDpi(int dpi, const RECT* suggested) {
     Layout();
     if (OnDpiChanged) OnDpiChanged();
     InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
+bool Form::Mirrored() const {
+    return hwnd_ && (GetWindowLongW(hwnd_, GWL_EXSTYLE) & WS_EX_LAYOUTRTL) != 0;
+}
+
+void Form::MirrorLayout() {
+    if (!hwnd_ || !Application::RightToLeft() || Mirrored()) return;
+    params_.exStyle |= WS_EX_LAYOUTRTL;
+    // Every window inside the form (the controls' own parts too: the list's header, the up-down)
+    // is mirrored as it would have been made in a mirrored form.
+    std::vector<HWND> windows{hwnd_};
+    EnumChildWindows(
+        hwnd_,
+        [](HWND child, LPARAM param) -> BOOL {
+            reinterpret_cast<std::vector<HWND>*>(param)->push_back(child);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&windows));
+    for (HWND window : windows) {
+        Control* c = ControlOf(window);
+        const LONG exStyle = GetWindowLongW(window, GWL_EXSTYLE);
+        SetWindowLongW(window, GWL_EXSTYLE, exStyle | (c && c->KeepsLeftToRight() ? WS_EX_RTLREADING : WS_EX_LAYOUTRTL));
+    }
+    // The frame (caption, menu bar) is laid out anew; the controls go to their mirrored places.
+    SetWindowPos(hwnd_, nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    for (Control* c : controls_) c->ApplyBounds();
+    for (Control* c : controls_) c->LayoutMirrored();
+    Layout();
+    if (IsWindowVisible(hwnd_)) RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
 }
 
 SIZE Form::DesignClientSize() const {

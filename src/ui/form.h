@@ -196,6 +196,13 @@ public:
     // The form's control that has the focus now, or nullptr.
     Control* FocusedControl() const { return ControlOf(GetFocus()); }
 
+    // Mirrors the layout of a form that was made before the interface became right to left
+    // (Application::RightToLeft): the window and its controls are laid out from the right, with
+    // their text read from right to left, as a form made afterwards is from the start. Does
+    // nothing left to right or when the form is mirrored already.
+    void MirrorLayout();
+    bool Mirrored() const;
+
     // Sizes the window for a client area of designW x designH design pixels at the current DPI,
     // centred on the work area of its owner's (or its own) monitor when `centre`.
     void SetDesignClientSize(int designW, int designH, bool centre);

@@ -127,6 +127,13 @@ void RichEdit::HandleCreated() {
     SendMessageW(hwnd_, EM_SETBKGNDCOLOR, 0, static_cast<LPARAM>(EffectiveBackground()));
     SendMessageW(hwnd_, EM_SHOWSCROLLBAR, SB_VERT, TRUE);
     SendMessageW(hwnd_, EM_SHOWSCROLLBAR, SB_HORZ, TRUE);
+    if (InMirroredForm()) {
+        // Not mirrored itself (Wine lays a mirrored rich edit's text out from the left again): its
+        // paragraphs read from the right instead, with the scroll bar on the left.
+        SetWindowLongW(hwnd_, GWL_EXSTYLE, GetWindowLongW(hwnd_, GWL_EXSTYLE) | WS_EX_LEFTSCROLLBAR);
+        SetWindowPos(hwnd_, nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        ReadFromRight();
+    }
 }
 
 void RichEdit::SetLines(const std::vector<std::string>& lines) {
@@ -136,6 +143,21 @@ void RichEdit::SetLines(const std::vector<std::string>& lines) {
         text += lines[i];
     }
     SetText(text);
+    if (hwnd_ && InMirroredForm()) ReadFromRight();
+}
+
+void RichEdit::ReadFromRight() {
+    // Every paragraph reads from right to left and begins at the right.
+    PARAFORMAT2 format{};
+    format.cbSize = sizeof(format);
+    format.dwMask = PFM_RTLPARA | PFM_ALIGNMENT;
+    format.wEffects = PFE_RTLPARA;
+    format.wAlignment = PFA_RIGHT;
+    CHARRANGE all{0, -1}, kept{};
+    SendMessageW(hwnd_, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&kept));
+    SendMessageW(hwnd_, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&all));
+    SendMessageW(hwnd_, EM_SETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&format));
+    SendMessageW(hwnd_, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&kept));
 }
 
 std::vector<std::string> RichEdit::Lines() const { return dw::TextLines(Text()); }
@@ -147,6 +169,10 @@ void RichEdit::SelectAll() { SendMessageW(hwnd_, EM_SETSEL, 0, -1); }
 
 namespace {
 constexpr int kDeferredClickCode = 0x7101;  // WM_COMMAND notification code of a deferred click
+// Painted through a buffer, the list does not flicker when rows change. A mirrored list paints
+// straight to the screen: Wine mirrors a mirrored list's buffer once more on the way there, so that
+// every cell's text shows back to front.
+constexpr DWORD kDoubleBuffer = LVS_EX_DOUBLEBUFFER;
 }
 
 ListView::ListView(Form& owner, int id, DWORD style, DWORD extendedStyle)
@@ -161,8 +187,8 @@ ListView::ListView(Form& owner, int id, DWORD style, DWORD extendedStyle)
 }
 
 void ListView::HandleCreated() {
-    ListView_SetExtendedListViewStyle(hwnd_, LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER |
-                                                 extendedStyle_);
+    ListView_SetExtendedListViewStyle(hwnd_, LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT |
+                                                 (InMirroredForm() ? 0u : kDoubleBuffer) | extendedStyle_);
     for (size_t i = 0; i < columns_.size(); ++i) {
         std::wstring text = dw::Widen(columns_[i].caption);
         LVCOLUMNW col{};
@@ -174,8 +200,9 @@ void ListView::HandleCreated() {
     if (!OnRowTip) return;
     // The tooltip is told of the mouse by WindowProc (no subclass of its own); it asks the list
     // for its text when it shows.
-    tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, 0, 0,
-                               0, 0, hwnd_, nullptr, GetModuleHandleW(nullptr), nullptr);
+    tooltip_ = CreateWindowExW(WS_EX_TOPMOST | (InMirroredForm() ? WS_EX_LAYOUTRTL : 0u), TOOLTIPS_CLASSW, nullptr,
+                               WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, 0, 0, 0, 0, hwnd_, nullptr,
+                               GetModuleHandleW(nullptr), nullptr);
     if (!tooltip_) return;
     TOOLINFOW ti{};
     ti.cbSize = sizeof(ti);
@@ -185,6 +212,12 @@ void ListView::HandleCreated() {
     ti.lpszText = LPSTR_TEXTCALLBACKW;
     SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
     SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, 1000);  // breaks lines at CR LF only
+}
+
+void ListView::LayoutMirrored() {
+    ListView_SetExtendedListViewStyleEx(hwnd_, kDoubleBuffer, 0);
+    // The rows' tooltip is a window of its own: its text reads right to left too.
+    if (tooltip_) SetWindowLongW(tooltip_, GWL_EXSTYLE, GetWindowLongW(tooltip_, GWL_EXSTYLE) | WS_EX_LAYOUTRTL);
 }
 
 LRESULT ListView::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {

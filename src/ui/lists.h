@@ -56,6 +56,10 @@ public:
 
 protected:
     void HandleCreated() override;
+    bool KeepsLeftToRight() const override { return true; }
+
+private:
+    void ReadFromRight();
 };
 
 // Report-view list with check boxes.
@@ -103,6 +107,7 @@ public:
 
 protected:
     void HandleCreated() override;
+    void LayoutMirrored() override;
     LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
 
 private:

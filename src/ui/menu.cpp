@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/winstr.h"
+#include "ui/app.h"
 #include "ui/form.h"
 
 namespace ui {
@@ -109,7 +110,8 @@ bool Menu::TranslateSubMenus(const TranslateFn& translate) {
 
 void Menu::Popup(HWND owner, int x, int y) {
     SetForegroundWindow(owner);  // so that the menu closes when the user clicks elsewhere
-    TrackPopupMenu(menu_, TPM_RIGHTBUTTON, x, y, 0, owner, nullptr);
+    // Right to left the menu is mirrored and opens to the left of the point.
+    TrackPopupMenu(menu_, TPM_RIGHTBUTTON | (Application::RightToLeft() ? TPM_LAYOUTRTL : 0u), x, y, 0, owner, nullptr);
     PostMessageW(owner, WM_NULL, 0, 0);
 }
 

@@ -137,10 +137,16 @@ void DrawPicture(HDC dc, HBITMAP bitmap, const RECT& target, int opacity) {
     dw::ScopedSelect select(mem.get(), bitmap);
     BLENDFUNCTION blend{AC_SRC_OVER, 0, static_cast<BYTE>(std::clamp(opacity, 0, 255)), AC_SRC_ALPHA};
     SetStretchBltMode(dc, HALFTONE);
+    // In a mirrored DC (a window laid out right to left) the picture goes to the mirrored place but
+    // is not turned round itself: a flag or a logo must not read backwards.
+    const DWORD layout = GetLayout(dc);
+    const bool mirrored = layout != GDI_ERROR && (layout & LAYOUT_RTL) && !(layout & LAYOUT_BITMAPORIENTATIONPRESERVED);
+    if (mirrored) SetLayout(dc, layout | LAYOUT_BITMAPORIENTATIONPRESERVED);
     // gdi32's own entry: msimg32's AlphaBlend only passes the call on, and would be one more DLL
     // to load at start.
     GdiAlphaBlend(dc, target.left, target.top, target.right - target.left, target.bottom - target.top, mem.get(), 0,
                   0, bm.bmWidth, std::abs(bm.bmHeight), blend);
+    if (mirrored) SetLayout(dc, layout);
 }
 
 }  // namespace ui

@@ -35,6 +35,7 @@ dw::UniqueBitmap ToBitmap(const Pixels& pixels);
 dw::UniqueBitmap PictureBitmap(const wchar_t* name, int width, int height);
 
 // Draws a bitmap made by ToBitmap at its own size with its alpha, its top-left corner at (x, y).
+// In a mirrored DC the place is mirrored, the picture itself is not.
 void DrawPicture(HDC dc, HBITMAP bitmap, int x, int y);
 // The same into a rectangle of another size (halftone stretching), at an overall opacity 0..255.
 void DrawPicture(HDC dc, HBITMAP bitmap, const RECT& target, int opacity = 255);
