@@ -106,7 +106,6 @@ void Control::CreateHandle() {
     fontHeld_ = true;
     ApplyFont(heldFont_);
     HandleCreated();
-    BoundsApplied();
 }
 
 void Control::ApplyFont(HFONT font) {
@@ -139,17 +138,34 @@ void Control::SendBehindIfClientPanel() {
         SetWindowPos(hwnd_, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
+RECT Control::ScaledBounds() const {
+    const int x = owner_.Scale(bounds_.left), y = owner_.Scale(bounds_.top);
+    return RECT{x, y, x + owner_.Scale(bounds_.right - bounds_.left), y + owner_.Scale(bounds_.bottom - bounds_.top)};
+}
+
 void Control::ApplyBounds() {
     if (!hwnd_ || !placed_) return;
-    const int x = owner_.Scale(bounds_.left), y = owner_.Scale(bounds_.top);
-    RECT target{x, y, x + owner_.Scale(bounds_.right - bounds_.left), y + owner_.Scale(bounds_.bottom - bounds_.top)};
+    const RECT target = ScaledBounds();
     // A form lays out again on every size message, mostly to the same places. A move to where the
     // control already is, or to where the same placement left it before, would still cost server
     // round trips under Wine and a relayout of the control, so it is left out.
     RECT now = WindowBounds();
     if (EqualRect(&now, &target) || (EqualRect(&target, &appliedTarget_) && EqualRect(&now, &appliedResult_))) return;
-    SetWindowPos(hwnd_, nullptr, x, y, target.right - x, target.bottom - y, SWP_NOZORDER | SWP_NOACTIVATE);
-    BoundsApplied();
+    PlaceWindow(target);
+    appliedTarget_ = target;
+    appliedResult_ = WindowBounds();
+}
+
+void Control::PlaceWindow(const RECT& target) {
+    SetWindowPos(hwnd_, nullptr, target.left, target.top, target.right - target.left, target.bottom - target.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Control::ReapplyBounds() {
+    appliedTarget_ = appliedResult_ = RECT{0, 0, 0, 0};
+    if (!hwnd_ || !placed_) return;
+    const RECT target = ScaledBounds();
+    PlaceWindow(target);
     appliedTarget_ = target;
     appliedResult_ = WindowBounds();
 }

@@ -83,8 +83,12 @@ protected:
     LRESULT CallDefault(UINT msg, WPARAM wp, LPARAM lp);
     // Hands the control its font (at creation, after SetFont, and at a DPI change).
     virtual void ApplyFont(HFONT font);
-    // The window has been placed anew (at creation, after Place, at a DPI change).
-    virtual void BoundsApplied() {}
+    // Puts the window at `target` (parent client coordinates, device pixels): when it is placed
+    // anew (after Place, at a DPI change, when the form is mirrored). A control made of more than
+    // one window places them all.
+    virtual void PlaceWindow(const RECT& target);
+    // Places the window at its bounds again, even where it seems to be there already.
+    void ReapplyBounds();
     // A control that shows a picture the system would draw mirrored keeps a left-to-right layout
     // in a mirrored form (its text still reads right to left); it puts its picture on the other
     // side itself where the picture has a side.
@@ -114,6 +118,7 @@ private:
     friend class Form;
     void CreateHandle();
     void ApplyBounds();
+    RECT ScaledBounds() const;  // the bounds in device pixels at the form's DPI
     bool HasNonClientArea() const;  // a border or a scroll bar around the client area
     void SendBehindIfClientPanel();
     static LRESULT CALLBACK SubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);

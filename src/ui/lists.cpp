@@ -4,8 +4,10 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
+#include "base/handle.h"
 #include "base/text.h"
 #include "base/winstr.h"
 
@@ -173,6 +175,7 @@ constexpr int kDeferredClickCode = 0x7101;  // WM_COMMAND notification code of a
 // straight to the screen: Wine mirrors a mirrored list's buffer once more on the way there, so that
 // every cell's text shows back to front.
 constexpr DWORD kDoubleBuffer = LVS_EX_DOUBLEBUFFER;
+constexpr int kCheckBoxDesignPx = 16;  // the tick boxes at 96 DPI
 }
 
 ListView::ListView(Form& owner, int id, DWORD style, DWORD extendedStyle)
@@ -189,6 +192,7 @@ ListView::ListView(Form& owner, int id, DWORD style, DWORD extendedStyle)
 void ListView::HandleCreated() {
     ListView_SetExtendedListViewStyle(hwnd_, LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT |
                                                  (InMirroredForm() ? 0u : kDoubleBuffer) | extendedStyle_);
+    FitCheckBoxes();
     for (size_t i = 0; i < columns_.size(); ++i) {
         std::wstring text = dw::Widen(columns_[i].caption);
         LVCOLUMNW col{};
@@ -212,6 +216,103 @@ void ListView::HandleCreated() {
     ti.lpszText = LPSTR_TEXTCALLBACKW;
     SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
     SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, 1000);  // breaks lines at CR LF only
+}
+
+void ListView::ApplyFont(HFONT font) {
+    Control::ApplyFont(font);
+    // At every new DPI the list is handed its font (at creation, before it has its tick boxes).
+    if (hwnd_ && (ListView_GetExtendedListViewStyle(hwnd_) & LVS_EX_CHECKBOXES)) FitCheckBoxes();
+}
+
+namespace {
+
+// One tick box (unticked or ticked) px x px, as the list's own are drawn: themed where a visual
+// style is on, else the flat box.
+void DrawCheckBox(HDC dc, HWND list, int px, bool checked) {
+    RECT box{0, 0, px, px};
+    using OpenTheme = HANDLE(WINAPI*)(HWND, LPCWSTR);
+    using CloseTheme = HRESULT(WINAPI*)(HANDLE);
+    using DrawBackground = HRESULT(WINAPI*)(HANDLE, HDC, int, int, const RECT*, const RECT*);
+    // uxtheme is in the process where the common controls draw themed; it is not loaded for this.
+    HMODULE uxtheme = GetModuleHandleW(L"uxtheme.dll");
+    auto open = uxtheme ? reinterpret_cast<OpenTheme>(reinterpret_cast<void*>(GetProcAddress(uxtheme, "OpenThemeData"))) : nullptr;
+    auto close = uxtheme ? reinterpret_cast<CloseTheme>(reinterpret_cast<void*>(GetProcAddress(uxtheme, "CloseThemeData"))) : nullptr;
+    auto draw = uxtheme ? reinterpret_cast<DrawBackground>(reinterpret_cast<void*>(GetProcAddress(uxtheme, "DrawThemeBackground"))) : nullptr;
+    HANDLE theme = open && close && draw ? open(list, L"BUTTON") : nullptr;
+    if (theme) {
+        constexpr int kCheckBoxPart = 3, kUnchecked = 1, kChecked = 5;  // BP_CHECKBOX, CBS_*NORMAL
+        const HRESULT drawn = draw(theme, dc, kCheckBoxPart, checked ? kChecked : kUnchecked, &box, nullptr);
+        close(theme);
+        if (SUCCEEDED(drawn)) return;
+    }
+    // The box a little inside the cell, as the list's own is.
+    InflateRect(&box, -std::max(1, px / 8), -std::max(1, px / 8));
+    DrawFrameControl(dc, &box, DFC_BUTTON, DFCS_BUTTONCHECK | DFCS_MONO | (checked ? DFCS_CHECKED : 0u));
+}
+
+// The two tick boxes side by side in a 2px x px strip, drawn over `background`; its pixels are
+// 32-bit, top-down.
+std::vector<uint32_t> DrawCheckBoxes(HWND list, int px, COLORREF background) {
+    std::vector<uint32_t> pixels;
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+    bi.bmiHeader.biWidth = 2 * px;
+    bi.bmiHeader.biHeight = -px;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    dw::UniqueBitmap strip(CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!strip) return pixels;
+    dw::MemoryDC dc(nullptr);
+    dw::ScopedSelect select(dc.get(), strip.get());
+    dw::UniqueHandle<HGDIOBJ, DeleteObject> brush(CreateSolidBrush(background));
+    RECT all{0, 0, 2 * px, px};
+    FillRect(dc.get(), &all, static_cast<HBRUSH>(brush.get()));
+    for (int checked = 0; checked < 2; ++checked) {
+        SetViewportOrgEx(dc.get(), checked * px, 0, nullptr);
+        DrawCheckBox(dc.get(), list, px, checked != 0);
+    }
+    GdiFlush();
+    const auto* p = static_cast<const uint32_t*>(bits);
+    pixels.assign(p, p + static_cast<size_t>(2 * px) * px);
+    return pixels;
+}
+
+}  // namespace
+
+void ListView::FitCheckBoxes() {
+    const int px = owner_.Scale(kCheckBoxDesignPx);
+    // At 96 DPI the list's own boxes are the right size: none are made at start-up.
+    if (px == checkBoxesPx_ || (checkBoxesPx_ == 0 && px == kCheckBoxDesignPx)) return;
+    // Transparent around the box, so that a selected row's colour shows there too: each pixel's
+    // alpha follows from the boxes drawn over black and over white (the colour over black is
+    // already premultiplied).
+    const std::vector<uint32_t> black = DrawCheckBoxes(hwnd_, px, RGB(0, 0, 0));
+    const std::vector<uint32_t> white = DrawCheckBoxes(hwnd_, px, RGB(255, 255, 255));
+    if (black.empty() || black.size() != white.size()) return;
+    std::vector<uint32_t> strip(black.size());
+    for (size_t i = 0; i < strip.size(); ++i) {
+        const int diff = static_cast<int>(white[i] >> 8 & 0xFF) - static_cast<int>(black[i] >> 8 & 0xFF);
+        strip[i] = static_cast<uint32_t>(255 - std::clamp(diff, 0, 255)) << 24 | (black[i] & 0x00FFFFFFu);
+    }
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+    bi.bmiHeader.biWidth = 2 * px;
+    bi.bmiHeader.biHeight = -px;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    dw::UniqueBitmap bitmap(CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
+    HIMAGELIST boxes = bitmap ? ImageList_Create(px, px, ILC_COLOR32, 2, 0) : nullptr;
+    if (!boxes) return;
+    std::copy(strip.begin(), strip.end(), static_cast<uint32_t*>(bits));
+    ImageList_Add(boxes, bitmap.get(), nullptr);  // two images of px x px: unticked, ticked
+    // The list keeps the new boxes (and destroys them with itself); the ones it had go.
+    HIMAGELIST old = ListView_SetImageList(hwnd_, boxes, LVSIL_STATE);
+    if (old) ImageList_Destroy(old);
+    checkBoxesPx_ = px;
 }
 
 void ListView::LayoutMirrored() {
@@ -402,6 +503,10 @@ int ListView::FocusedRow() const { return ListView_GetNextItem(hwnd_, -1, LVNI_F
 
 // ---- SpinEdit ----
 
+namespace {
+constexpr int kArrowsWidth = 17;  // the up-down's width in design pixels: a scroll bar's at 96 DPI
+}
+
 SpinEdit::SpinEdit(Form& owner, int editId, int upDownId, int minValue, int maxValue, int value)
     : Control(owner, editId), min_(minValue), max_(maxValue), upDownId_(upDownId) {
     Define(L"EDIT", WS_TABSTOP | ES_NUMBER | ES_LEFT | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE);
@@ -417,31 +522,38 @@ SpinEdit::SpinEdit(Form& owner, int editId, int upDownId, int minValue, int maxV
 }
 
 void SpinEdit::HandleCreated() {
-    // The up-down is no control of ours: it is made here and goes with the form's window.
+    // The up-down is no control of ours: it is made here and goes with the form's window. It is
+    // placed by the spin edit (UDS_ALIGNRIGHT would give it the system's width at any DPI), beside
+    // the box and over its right border, in front of it.
     upDown_ = CreateWindowExW(0, UPDOWN_CLASSW, L"",
-                              WS_CHILD | WS_VISIBLE | UDS_SETBUDDYINT | UDS_ARROWKEYS | UDS_NOTHOUSANDS |
-                                  UDS_ALIGNRIGHT,
+                              WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | UDS_SETBUDDYINT | UDS_ARROWKEYS | UDS_NOTHOUSANDS,
                               0, 0, 10, 10, ParentHandle(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(upDownId_)),
                               GetModuleHandleW(nullptr), nullptr);
-    AttachUpDown();
+    SetWindowPos(upDown_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    SendMessageW(upDown_, UDM_SETBUDDY, reinterpret_cast<WPARAM>(hwnd_), 0);
     SendMessageW(upDown_, UDM_SETRANGE32, static_cast<WPARAM>(min_), static_cast<LPARAM>(max_));
     settingText_ = true;  // the buddy's text is the value it already has: no change to report
     SendMessageW(upDown_, UDM_SETPOS32, 0, Value());
     settingText_ = false;
+    ReapplyBounds();
 }
 
-void SpinEdit::BoundsApplied() {
-    // Re-attached at the box's new size; a box the up-down already sits beside (just made, or
-    // placed where it was) keeps it: attaching moves both windows, and the up-down subclasses the
-    // box anew, each a few server round trips under Wine.
+void SpinEdit::PlaceWindow(const RECT& target) {
+    // The arrows take the right-hand end of the box (the left-hand one in a mirrored form, whose
+    // coordinates run from the right), as wide as a scroll bar's at the form's DPI.
+    const int arrows = std::min<int>(owner_.Scale(kArrowsWidth), target.right - target.left);
+    RECT window{}, client{};
+    GetWindowRect(hwnd_, &window);
+    GetClientRect(hwnd_, &client);
+    const int border = std::max<int>(0, (window.right - window.left - client.right) / 2);
+    const int height = target.bottom - target.top;
+    SetWindowPos(hwnd_, nullptr, target.left, target.top, target.right - target.left - arrows + border, height,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
     if (!upDown_) return;
-    RECT now = WindowBounds();
-    if (!EqualRect(&now, &attachedAt_)) AttachUpDown();
-}
-
-void SpinEdit::AttachUpDown() {
-    SendMessageW(upDown_, UDM_SETBUDDY, reinterpret_cast<WPARAM>(hwnd_), 0);
-    attachedAt_ = WindowBounds();
+    // Moved, the arrows are drawn anew: Wine leaves a moved up-down undrawn.
+    SetWindowPos(upDown_, nullptr, target.right - arrows, target.top, arrows, height,
+                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);
+    if (IsWindowVisible(upDown_)) InvalidateRect(upDown_, nullptr, TRUE);
 }
 
 int SpinEdit::Value() const { return dw::ParseClamped(Control::Text(), min_, max_); }
@@ -481,7 +593,14 @@ std::string StatusBar::Text() const {
 }
 
 void StatusBar::Resize() {
-    if (hwnd_) SendMessageW(hwnd_, WM_SIZE, 0, 0);
+    if (!hwnd_) return;
+    RECT before{};
+    GetWindowRect(hwnd_, &before);
+    SendMessageW(hwnd_, WM_SIZE, 0, 0);
+    RECT after{};
+    GetWindowRect(hwnd_, &after);
+    // The bar keeps what it drew: at a new width its size grip would stay at the old corner.
+    if (!EqualRect(&before, &after) && IsWindowVisible(hwnd_)) InvalidateRect(hwnd_, nullptr, TRUE);
 }
 
 int StatusBar::Height() const {

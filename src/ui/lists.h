@@ -108,6 +108,7 @@ public:
 protected:
     void HandleCreated() override;
     void LayoutMirrored() override;
+    void ApplyFont(HFONT font) override;
     LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
 
 private:
@@ -117,6 +118,10 @@ private:
         bool onDemand;
     };
     void SetOnDemandCells(int row, int column);
+    // The tick boxes at the form's DPI: the list's own are as large as small icons at the
+    // system's DPI, whatever the rows' size.
+    void FitCheckBoxes();
+    int checkBoxesPx_ = 0;  // the size of the tick boxes made for the list; 0: the list's own
     LRESULT HandleNotify(NMHDR* hdr);
     void PostClick();
     DWORD extendedStyle_;
@@ -155,16 +160,13 @@ public:
 
 protected:
     void HandleCreated() override;
-    void BoundsApplied() override;
+    void PlaceWindow(const RECT& target) override;
 
 private:
     int min_, max_;
     int upDownId_;
     HWND upDown_ = nullptr;
-    RECT attachedAt_{0, 0, 0, 0};  // where the box was after the up-down was last attached to it
     bool settingText_ = false;
-
-    void AttachUpDown();
 };
 
 class StatusBar : public Control {
