@@ -56,7 +56,19 @@ void MenuItem::SetBitmap(HBITMAP bitmap) {
     Apply();
 }
 
-Menu::Menu(bool popup) : menu_(popup ? CreatePopupMenu() : CreateMenu()) {}
+Menu::Menu(bool popup) : menu_(popup ? CreatePopupMenu() : CreateMenu()) {
+    if (!popup) return;
+    // Ticks and pictures share one column: the items of a menu that mixes them (Help: a ticked
+    // item among pictured ones) all begin their text at the same place, and a menu is measured
+    // for the text it draws (without it, Wine draws every text after the widest picture but
+    // measures an item without a picture as if its text began at the tick column, which cuts the
+    // text off at the right).
+    MENUINFO info{};
+    info.cbSize = sizeof(info);
+    info.fMask = MIM_STYLE;
+    info.dwStyle = MNS_CHECKORBMP;
+    SetMenuInfo(menu_, &info);
+}
 
 Menu::~Menu() {
     // A menu attached to a window or to a parent menu is destroyed with it.
