@@ -310,6 +310,18 @@ int ListView::ColumnWidth(int column) const {
     return static_cast<int>(Send(list_, LVM_GETCOLUMNWIDTH, column, 0));
 }
 
+RECT ListView::ColumnScreenRect(int column) const {
+    HWND header = reinterpret_cast<HWND>(Send(list_, LVM_GETHEADER, 0, 0));
+    if (!header) throw std::runtime_error("the list has no header");
+    RemoteMemory memory(header, sizeof(RECT));
+    RECT rect{};
+    if (!Send(header, HDM_GETITEMRECT, column, memory.Param()))
+        throw std::runtime_error("no header item for column " + std::to_string(column));
+    memory.Read(&rect, sizeof rect);
+    MapWindowPoints(header, nullptr, reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
 int ListView::FindDriveRow(wchar_t letter) const {
     for (int row = 0, n = RowCount(); row < n; ++row) {
         std::wstring caption = RowText(row, 0);

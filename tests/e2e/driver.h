@@ -69,6 +69,8 @@ public:
     std::wstring ColumnCaption(int column) const;
     int ColumnCount() const;
     int ColumnWidth(int column) const;
+    // Where the column's header item is on the screen.
+    RECT ColumnScreenRect(int column) const;
     // Row whose caption (column 0) starts with the drive letter, or -1.
     int FindDriveRow(wchar_t letter) const;
     // First characters of the captions in row order ('?' for an empty caption), e.g. "CDZ".
