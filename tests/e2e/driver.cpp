@@ -87,7 +87,7 @@ HWND FindDescendant(HWND parent, int id) {
     } search{id, nullptr};
     EnumChildWindows(
         parent,
-        [](HWND child, LPARAM param) -> BOOL {
+        [](HWND child, LPARAM param) CALLBACK -> BOOL {
             auto* s = reinterpret_cast<Search*>(param);
             if (GetDlgCtrlID(child) != s->id) return TRUE;
             s->found = child;
@@ -111,7 +111,7 @@ HWND FirstTopWindow(const std::function<bool(HWND)>& match) {
         HWND found;
     } search{&match, nullptr};
     EnumWindows(
-        [](HWND window, LPARAM param) -> BOOL {
+        [](HWND window, LPARAM param) CALLBACK -> BOOL {
             auto* s = reinterpret_cast<Search*>(param);
             if (!(*s->match)(window)) return TRUE;
             s->found = window;
@@ -533,7 +533,7 @@ std::vector<HWND> ChildrenOfClass(HWND parent, const std::wstring& className) {
     } search{&className, {}};
     EnumChildWindows(
         parent,
-        [](HWND child, LPARAM param) -> BOOL {
+        [](HWND child, LPARAM param) CALLBACK -> BOOL {
             auto* s = reinterpret_cast<Search*>(param);
             if (_wcsicmp(ClassName(child).c_str(), s->className->c_str()) == 0) s->found.push_back(child);
             return TRUE;
@@ -566,7 +566,7 @@ std::wstring MessageBoxText(HWND box) {
     } search;
     EnumChildWindows(
         box,
-        [](HWND child, LPARAM param) -> BOOL {
+        [](HWND child, LPARAM param) CALLBACK -> BOOL {
             if (ClassName(child) != L"Static") return TRUE;
             if ((GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) return TRUE;
             std::wstring text = WindowText(child);

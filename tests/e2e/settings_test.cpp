@@ -55,7 +55,7 @@ std::string DescribeChildren(HWND parent) {
     std::string out;
     EnumChildWindows(
         parent,
-        [](HWND child, LPARAM param) -> BOOL {
+        [](HWND child, LPARAM param) CALLBACK -> BOOL {
             auto* text = reinterpret_cast<std::string*>(param);
             *text += testing::PrintToString(ClassName(child)) + " #" + std::to_string(GetDlgCtrlID(child)) + " " +
                      testing::PrintToString(WindowText(child)) + "\n";
