@@ -30,7 +30,39 @@ die() { printf 'release: %s\n' "$*" >&2; exit 1; }
 if [[ ${DW_SKIP_SETUP:-} != 1 ]]; then
   bash "$root/scripts/setup.sh" || die "scripts/setup.sh failed"
 fi
-bash "$root/scripts/build.sh" --target dvwake "${archs[@]}" || die "the build failed"
+bash "$root/scripts/build.sh" --target dvwake --target startcheck "${archs[@]}" || die "the build failed"
+
+# No program is packed that does not start: each architecture's dvwake.exe is started once, in a
+# copy of its folder and in a Wine prefix made for this run (no settings, no registry values of
+# an earlier run), and must paint its main window, stay up, and end cleanly when closed
+# (scripts/startcheck.cpp). Where the kernel does not run 32-bit code (build/kernel32bit, written
+# by scripts/setup.sh) the 32-bit program cannot be started here: the release then stops, unless
+# DW_START_CHECK_SKIP=win32 says to pack it unchecked.
+# shellcheck source=winebed.sh
+. "$root/scripts/winebed.sh"
+start_check() {
+  local arch="$1" tree="$build_root/$1" copy rc=0
+  if [[ $arch == win32 && $(cat "$root/build/kernel32bit" 2>/dev/null) != yes ]]; then
+    if [[ ${DW_START_CHECK_SKIP:-} == win32 ]]; then
+      log "win32/dvwake.exe is packed without its start check: this kernel does not run 32-bit programs"
+      return 0
+    fi
+    die "cannot start win32/dvwake.exe here ($(cat "$root/build/kernel32bit" 2>/dev/null || echo "kernel not probed")); DW_START_CHECK_SKIP=win32 packs it unchecked"
+  fi
+  copy="$tree/packages/startcheck"
+  rm -rf "$copy"
+  cmake --install "$tree" --prefix "$copy" >/dev/null || die "installing $arch into $copy failed"
+  wine "$build_root/win64/startcheck.exe" "$(winepath -w "$copy/dvwake.exe")" </dev/null || rc=$?
+  rm -rf "$copy"
+  [[ $rc -eq 0 ]] || die "$arch/dvwake.exe does not start cleanly (see above): nothing was packed"
+}
+trap 'dw_bed_stop release' EXIT
+dw_bed_env release
+rm -rf "$WINEPREFIX"
+dw_bed_start release >/dev/null || die "the Wine prefix for the start check could not be made"
+for arch in "${archs[@]}"; do start_check "$arch"; done
+dw_bed_stop release
+trap - EXIT
 
 if [[ ! ${SOURCE_DATE_EPOCH:-} =~ ^[0-9]+$ ]]; then
   SOURCE_DATE_EPOCH="$(git -C "$root" log -1 --format=%ct 2>/dev/null || true)"
