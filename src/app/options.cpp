@@ -35,7 +35,8 @@ void TAppForm::ReadOptionsAfterLanguage(const StartupSettings& s) {
 
 void TAppForm::ReadAutostartState() {
     autostart_.Open(AppFullName());
-    bool on = autostart_.IsOn();
+    // Ticked only for a value that starts this copy, not one of another copy with the same name.
+    bool on = autostart_.Starts(AutostartCommand(Narrow(ExePath())));
     Autostartatstartup1.SetChecked(on);
     StartMinimized1.SetEnabled(on);
 }
@@ -85,7 +86,7 @@ void TAppForm::AutoDeleteTemporaryFile1Click() {
 void TAppForm::Autostartatstartup1Click() {
     if (Autostartatstartup1.Checked()) {
         Autostartatstartup1.SetChecked(false);
-        autostart_.TurnOff();
+        autostart_.TurnOff(AutostartCommand(Narrow(ExePath())));
         // Minimize at Startup is unticked and disabled even when storing its "OFF" fails; the
         // failure is reported once the menu is in its new state.
         std::exception_ptr failure;
