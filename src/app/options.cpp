@@ -7,6 +7,7 @@
 #include "base/winerror.h"
 #include "base/winstr.h"
 #include "i18n/confirm.h"
+#include "i18n/language.h"
 #include "settings/identity.h"
 #include "settings/restart.h"
 #include "settings/settings.h"
@@ -126,7 +127,7 @@ void TAppForm::ResettoDefaults1Click() {
     }
     ui::ProcessMessages();
     try {
-        RestartApplication(Handle());
+        RestartApplication(Handle(), Translate);
     } catch (...) {
         // Nothing was started: this instance goes on, and later changes are saved again.
         SettingsIni.ResumeWriting();

@@ -608,7 +608,8 @@ TEST_P(RestartTest, AnsweringYesRestartsThroughTheBatchFileWithDefaults) {
         "ECHO This file was created automatically to restart the program.\r\n"
         "ECHO It is safe to delete this file.\r\n";
     if (WindowsMajorVersion() >= 6) bat += "timeout 1\r\n";
-    bat += c.pathInTheBatchFile ? "\"" + support::Narrow(app.ExePath()) + "\"\r\n" : "\"%DRIVEWAKE_RESTART_EXE%\"\r\n";
+    bat += c.pathInTheBatchFile ? "start \"\" \"" + support::Narrow(app.ExePath()) + "\"\r\n"
+                                : "start \"\" \"%DRIVEWAKE_RESTART_EXE%\"\r\n";
     EXPECT_EQ(app.ReadFolderFile(L"start.bat"), bat);
 
     ASSERT_TRUE(app.AdoptNewInstance(kWindowTimeoutMs)) << "no new instance came up";
@@ -662,6 +663,8 @@ TEST(ResetToDefaultsTest, RestartThatTheShellCannotStartIsReportedAndChangesAreS
     HWND error = FindMessageBox(app.Pid(), L"Drivewake", kWindowTimeoutMs);
     ASSERT_NE(error, nullptr) << (app.ExitCode(0) ? "the program ended without starting anything" : "no error box");
     EXPECT_NE(MessageBoxText(error).find(L"start.bat"), std::wstring::npos) << "the report does not name start.bat";
+    EXPECT_EQ(MessageBoxText(error).rfind(L"Cannot restart the program.\r\r", 0), 0u)
+        << support::Narrow(MessageBoxText(error));
     ASSERT_TRUE(PressButton(error, IDOK));
     ASSERT_TRUE(WaitFor([&] { return Gone(error); }, kStoreMs));
 
