@@ -636,6 +636,7 @@ void AppProcess::Launch(const Options& options) {
         Fail("write settings.ini");
     for (const auto& [name, bytes] : options.files)
         if (!WriteFileBytes(folder_ + name, bytes)) Fail("write " + Narrow(name));
+    if (options.beforeStart) options.beforeStart(ExePath());
     process_ = std::make_unique<Process>(ExePath(), options.arguments, folder_, options.environment);
     if (options.wait != Wait::Nothing &&
         !WaitForMainWindow(options.windowTimeoutMs, options.wait == Wait::Shown)) {
