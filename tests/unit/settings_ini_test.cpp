@@ -186,7 +186,9 @@ TEST(IniStore, BytesWithoutOneSettingsLineAreDamaged) {
         bool damaged = !c.damaged;
         IniStore ini = IniStore::Parse(c.bytes, &damaged);
         EXPECT_EQ(damaged, c.damaged);
-        if (c.damaged) EXPECT_TRUE(ini.Empty());
+        if (c.damaged) {
+            EXPECT_TRUE(ini.Empty());
+        }
     }
     // UTF-8 names and values are read as they are.
     bool damaged = true;
