@@ -6,7 +6,7 @@
 #   NAME is the program name the signature carries (Windows shows it in its security prompts).
 # Environment (scripts/release.sh checks and passes them on):
 #   DW_SIGN_PFX            the PKCS#12 file: the certificate, its chain and its private key
-#   DW_SIGN_PASSWORD_FILE  a file whose first line is the PKCS#12 password (unset: no password);
+#   DW_SIGN_PASSWORD_FILE  a file that holds the PKCS#12 password on one line (unset: no password);
 #                          osslsigncode reads the file itself, so the password is never part of a
 #                          command line, an environment or a log
 #   DW_SIGN_TIMESTAMP_URL  an RFC 3161 timestamp server (unset: no timestamp)

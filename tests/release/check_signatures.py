@@ -177,14 +177,17 @@ def timestamp_server(config):
 
 
 def timestamp_problems(source, signer, signed, work, epoch):
-    """Signs a copy of SIGNED again with scripts/sign.sh and a timestamp server."""
+    """Signs SIGNED, its signature removed, with scripts/sign.sh and a timestamp server."""
     config = os.path.join(work, 'tsa.cnf')
     with open(config, 'w', encoding='utf-8') as f:
         f.write(TSA_CONFIG.format(work=work, signer=signer))
     with open(os.path.join(work, 'tsa-serial'), 'w', encoding='utf-8') as f:
         f.write('01\n')
     copy = os.path.join(work, 'timestamped.exe')
-    shutil.copyfile(signed, copy)
+    removed = subprocess.run(['osslsigncode', 'remove-signature', '-in', signed, '-out', copy],
+                             stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=60)
+    if removed.returncode != 0:
+        return ['osslsigncode cannot remove the signature: ' + removed.stdout + removed.stderr]
     server = timestamp_server(config)
     try:
         env = dict(os.environ, DW_SIGN_PFX=os.path.join(signer, 'signer.pfx'),
