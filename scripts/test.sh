@@ -82,18 +82,30 @@ done
 built() { [[ -z ${broken[$1]:-} ]]; }
 phase_done builds
 
-# The release packages, made once from the trees just built. The zips, the checksums and the
-# manifests are checked here (one test each); the end-to-end tests of the win64 tree install and
-# uninstall the 64-bit installer that this leaves in build/win64/packages. Old packages go first,
-# so that none is tested by mistake.
-rm -rf build/win64/packages build/win32/packages build/release
+# The release packages, made once from the trees just built and signed with a throw-away
+# certificate (tests/release/make_signer.sh). The zips, the checksums, the manifests and the
+# signatures are checked here (one test each); the end-to-end tests of each Windows tree install
+# and uninstall the installer that this leaves in build/<tree>/packages. Old packages go first,
+# so that none is tested by mistake. Where strace can trace, it records every command the release
+# runs with its environment, so that the signature check can look for the password there too.
+rm -rf build/win64/packages build/win32/packages build/release build/release-trace.txt
 if built win64 && built win32; then
   echo "== release packages"
   # Where the kernel does not run 32-bit code, the release packs the 32-bit program without
   # starting it first (it says so).
   start_skip=""
   [[ $(cat build/kernel32bit 2>/dev/null) == yes ]] || start_skip=win32
-  if DW_SKIP_SETUP=1 DW_START_CHECK_SKIP="$start_skip" bash scripts/release.sh </dev/null; then
+  signer="$root/build/test-signer"
+  trace=()
+  if strace -f -o /dev/null true >/dev/null 2>&1; then
+    trace=(strace -f -qq -e trace=execve -v -s 1000000 -o build/release-trace.txt)
+  else
+    notes+=("strace cannot trace here: the password was looked for in the release's logs only")
+  fi
+  if bash tests/release/make_signer.sh "$signer" &&
+     DW_SIGN_PFX="$signer/signer.pfx" DW_SIGN_PASSWORD_FILE="$signer/password" DW_SKIP_SETUP=1 \
+     DW_START_CHECK_SKIP="$start_skip" "${trace[@]}" bash scripts/release.sh </dev/null 2>&1 |
+       tee build/release-output.txt; then
     out="$root/build/release-check.txt"
     python3 tests/release/check_zips.py dist build/release/*.zip </dev/null 2>&1 | tee "$out" || true
     nfail="$(grep -c '^FAIL ' "$out" || true)"
@@ -104,6 +116,26 @@ if built win64 && built win32; then
     python3 tests/release/check_manifests.py . build/release build/win64 </dev/null 2>&1 | tee "$out" || true
     nfail="$(grep -c '^FAIL ' "$out" || true)"
     [[ $(grep -cE '^(PASS|FAIL) ' "$out" || true) -eq 5 ]] || { nfail=$((nfail + 1)); notes+=("the manifest check did not check five files"); }
+    tally release "$(grep -c '^PASS ' "$out" || true)" "$nfail" 0
+    # The signatures: the programs in the zips, the installers, what each installer writes under
+    # Wine (the 32-bit one where the kernel runs 32-bit code), a changed file and another CA, a
+    # timestamp from a loopback timestamp server, and the password in no command, environment or
+    # log of the release.
+    out="$root/build/release-signatures.txt"
+    checks=(. "$signer" build/release)
+    installs=0
+    if [[ $bed -eq 1 ]]; then
+      checks+=(--install win64)
+      installs=1
+      if [[ $(cat build/kernel32bit 2>/dev/null) == yes ]]; then checks+=(--install win32); installs=2; fi
+    fi
+    for f in build/release-output.txt build/release-trace.txt build/win64/cpack-nsis.log build/win32/cpack-nsis.log build/release/*; do
+      [[ -f $f ]] && checks+=(--secret-free "$f")
+    done
+    python3 tests/release/check_signatures.py "${checks[@]}" </dev/null 2>&1 | tee "$out" || true
+    nfail="$(grep -c '^FAIL ' "$out" || true)"
+    want=$((7 + installs))  # two zips, two installers, the installs, tampering, timestamp, password
+    [[ $(grep -cE '^(PASS|FAIL) ' "$out" || true) -eq $want ]] || { nfail=$((nfail + 1)); notes+=("the signature check did not make its $want checks"); }
     tally release "$(grep -c '^PASS ' "$out" || true)" "$nfail" 0
   else
     tally release 0 1 0
