@@ -95,7 +95,7 @@ measure() {
   rows+=("$name $(( $(ticks "$app_pid") - a0 )) $(( $(ticks "$XVFB_PID") - x0 )) $(( $(ticks "$SERVER_PID") - s0 )) $(( (t1 - t0) / 1000000 ))")
 }
 
-(cd "$app_dir" && exec wine dvwake.exe >"$app_dir/out.log" 2>&1 </dev/null) &
+(cd "$app_dir" && exec "$DW_WINE64" dvwake.exe >"$app_dir/out.log" 2>&1 </dev/null) &
 app_pid=$!
 wait_settled "$app_pid"
 say "closed: $seconds s"

@@ -28,8 +28,10 @@ set(CPACK_PACKAGE_INSTALL_DIRECTORY ${PROJECT_NAME})
 set(CPACK_DW_PACKAGE_BASE "${PROJECT_NAME}-${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}-${DW_ARCH}")
 set(CPACK_PACKAGE_FILE_NAME "${CPACK_DW_PACKAGE_BASE}-setup")
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/packages)
-# Before packing: every staged file gets the same fixed time (the installer stores file times).
-set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/cmake/package-times.cmake)
+# Before packing: in a signed release the staged program is signed, then every staged file gets
+# the same fixed time (the installer stores file times).
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/cmake/package-sign.cmake
+                            ${CMAKE_SOURCE_DIR}/cmake/package-times.cmake)
 set(CPACK_DW_SOURCE_DIR ${CMAKE_SOURCE_DIR})
 
 # Values for the installer script (cmake/NSIS.template.in).

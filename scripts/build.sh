@@ -2,8 +2,8 @@
 # Configures (when needed) and builds the CMake trees:
 #   build/native  g++, Debug, pure library + unit tests under ASan/UBSan
 #   build/win64   x86_64 MinGW-w64, -O2: dvwake.exe and the Windows tests (run under Wine)
-#   build/win32   i686 MinGW-w64, -O2: dvwake.exe only (compile and link)
-# Usage: scripts/build.sh [--target TARGET] [native|win64|win32 ...]   (default: all three)
+#   build/win32   i686 MinGW-w64, -O2: the same for the 32-bit program (run under wine32)
+# Usage: scripts/build.sh [--target TARGET ...] [native|win64|win32 ...]   (default: all three)
 # Every tree is tried; the exit status is non-zero when any of them failed.
 # Building needs no Wine: the win64 tests are listed when ctest runs them. A Windows tree needs the
 # static PCRE2 that scripts/setup.sh cross-builds; without it this stops and says so.
@@ -17,7 +17,7 @@ target=()
 trees=()
 while [[ $# -gt 0 ]]; do
   case $1 in
-    --target) target=(--target "$2"); shift 2 ;;
+    --target) target+=(--target "$2"); shift 2 ;;
     native|win64|win32) trees+=("$1"); shift ;;
     *) echo "usage: $0 [--target TARGET] [native|win64|win32 ...]" >&2; exit 2 ;;
   esac
@@ -35,7 +35,7 @@ configure_args() {
     win64)  printf '%s\n' -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw64.cmake" \
                           -DDW_PCRE2_PREFIX="$root/build/deps/win64" "${release_flags[@]}" ;;
     win32)  printf '%s\n' -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw32.cmake" \
-                          -DDW_PCRE2_PREFIX="$root/build/deps/win32" -DDW_BUILD_TESTS=OFF \
+                          -DDW_PCRE2_PREFIX="$root/build/deps/win32" -DDW_BUILD_TESTS=ON \
                           "${release_flags[@]}" ;;
   esac
 }

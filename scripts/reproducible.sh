@@ -4,6 +4,10 @@
 # compares the results byte for byte. The executables, the zips and the manifests of the zips must
 # be identical; the installers, and what holds their hashes (SHA256SUMS, the winget installer
 # manifest), are compared and reported, but do not decide the result.
+# Both builds are signed (scripts/release.sh): with the maker's certificate when DW_SIGN_PFX (and
+# DW_SIGN_PASSWORD_FILE) are set, else with a throw-away one (tests/release/make_signer.sh). They
+# are signed without timestamps: a timestamp holds the server's own time and serial number, so
+# timestamped files can never be identical.
 # Usage: scripts/reproducible.sh        (two full builds of both Windows trees: about 10 minutes)
 # Exit status: 0 when every executable and zip is identical.
 set -euo pipefail
@@ -17,6 +21,13 @@ log() { printf 'reproducible: %s\n' "$*"; }
 
 bash "$root/scripts/setup.sh"
 rm -rf "$work"
+if [[ -z ${DW_SIGN_PFX:-} ]]; then
+  bash "$root/tests/release/make_signer.sh" "$work/signer"
+  export DW_SIGN_PFX="$work/signer/signer.pfx" DW_SIGN_PASSWORD_FILE="$work/signer/password"
+  log "signing with a throw-away certificate"
+fi
+[[ -n ${DW_SIGN_TIMESTAMP_URL:-} ]] && log "signing without the timestamps of DW_SIGN_TIMESTAMP_URL"
+unset DW_SIGN_TIMESTAMP_URL
 for side in "${sides[@]}"; do
   log "building in ${work#"$root"/}/$side"
   DW_BUILD_ROOT="$work/$side" DW_RELEASE_DIR="$work/$side/release" DW_SKIP_SETUP=1 \
@@ -50,4 +61,4 @@ if [[ $bad -gt 0 ]]; then
   log "FAILED: $bad executable(s), zip(s) or manifest(s) differ between the two builds"
   exit 1
 fi
-log "passed: the executables, zips and manifests of the zips of the two builds are identical"
+log "passed: the executables, zips and manifests of the zips of the two builds are identical (signed)"

@@ -47,7 +47,7 @@ echo "run: take a screenshot with:  DISPLAY=$DISPLAY import -window root shot.pn
 echo "run: Ctrl+C ends the app"
 
 cd build/win64
-wine dvwake.exe "$@" &
+"$DW_WINE64" dvwake.exe "$@" &
 app=$!
 rc=0
 wait "$app" || rc=$?

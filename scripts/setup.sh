@@ -30,12 +30,18 @@ deps="$root/build/deps"
 #                                    writes the zips, scripts/release.sh)
 #   python3-yaml                     reads the winget manifests back in their check
 #                                    (tests/release/check_manifests.py)
+#   osslsigncode                     Authenticode signatures: signs a release made with a
+#                                    code-signing certificate (scripts/sign.sh) and checks the
+#                                    signatures of the test release (tests/release/check_signatures.py)
+#   strace                           records the commands of the signed test release, in which
+#                                    that check looks for the password (scripts/test.sh)
 #   libfuse3-dev fuse3               the slow drive of the write-time test: a small FUSE file
 #                                    system (tests/e2e/fixtures/slowfs.c) and fusermount3
 packages=(cmake ninja-build g++ clang g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
           wine wine64 xvfb x11-utils imagemagick googletest libgtest-dev libgmock-dev
           libpcre2-dev dpkg-dev fonts-wqy-microhei fonts-dejavu-extra php-cli php-sqlite3 php-pgsql
-          postgresql python3 openssl nsis python3-yaml libfuse3-dev fuse3)
+          postgresql python3 openssl nsis python3-yaml osslsigncode strace
+          libfuse3-dev fuse3)
 
 log() { printf 'setup: %s\n' "$*"; }
 

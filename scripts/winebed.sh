@@ -20,13 +20,22 @@ dw_bed_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 dw_bed_log() { printf 'winebed: %s\n' "$*" >&2; }
 
-# Sets the bed's variables and exports the Wine environment.
+# Sets the bed's variables and exports the Wine environment. DW_WINE64 is the loader that runs a
+# 64-bit program in the process it starts: with wine32 installed, Debian's `wine` goes through the
+# 32-bit loader, which hands a 64-bit program to a new process (start.exe /exec), so that the PID
+# of `wine x.exe &` is not the program's. 32-bit programs are started with `wine`.
 dw_bed_env() {
   local bed="${1:-test}"
   DW_BED_DIR="$dw_bed_root/build/wine/$bed"
   export WINEPREFIX="$DW_BED_DIR/prefix"
   export WINEARCH=win64
   export WINEDEBUG=-all
+  if [[ -x /usr/lib/wine/wine64 ]]; then
+    export DW_WINE64=/usr/lib/wine/wine64
+  else
+    DW_WINE64="$(command -v wine64 || echo wine)"
+    export DW_WINE64
+  fi
 }
 
 # True when PID runs an executable whose file name matches PATTERN.
@@ -93,7 +102,7 @@ dw_bed_end_pids() {
 # A prefix runs 32-bit programs only when it was made after wine32 was installed ("could not load
 # kernel32.dll" otherwise), so the marker also says whether it was; a prefix made without wine32
 # is made anew once wine32 is there.
-dw_bed_settings_version=3
+dw_bed_settings_version=4
 dw_bed_wine32() {
   [[ $(dpkg-query -W -f='${Status}' wine32:i386 2>/dev/null) == "install ok installed" ]] && echo yes || echo no
 }
@@ -120,13 +129,18 @@ dw_bed_prefix() {
   fi
   local links='HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink'
   local cjk='wqy-microhei.ttc,WenQuanYi Micro Hei'
-  wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger /t REG_SZ /d "" /f >>"$log" 2>&1 &&
+  # HKLM\Software has a 32-bit and a 64-bit view once wine32 is in: the machine-wide values go
+  # into both, so that 32-bit and 64-bit programs see them alike.
+  wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger /t REG_SZ /d "" /f /reg:64 >>"$log" 2>&1 &&
+    wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger /t REG_SZ /d "" /f /reg:32 >>"$log" 2>&1 &&
     wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >>"$log" 2>&1 &&
     wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >>"$log" 2>&1 &&
     wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v SimSun /t REG_SZ /d "WenQuanYi Micro Hei" /f >>"$log" 2>&1 &&
     wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v Tahoma /t REG_SZ /d "DejaVu Sans Condensed" /f >>"$log" 2>&1 &&
-    wine reg add "$links" /v "DejaVu Sans Condensed" /t REG_MULTI_SZ /d "$cjk" /f >>"$log" 2>&1 &&
-    wine reg add "$links" /v "DejaVu Sans Condensed Bold" /t REG_MULTI_SZ /d "$cjk" /f >>"$log" 2>&1 &&
+    wine reg add "$links" /v "DejaVu Sans Condensed" /t REG_MULTI_SZ /d "$cjk" /f /reg:64 >>"$log" 2>&1 &&
+    wine reg add "$links" /v "DejaVu Sans Condensed Bold" /t REG_MULTI_SZ /d "$cjk" /f /reg:64 >>"$log" 2>&1 &&
+    wine reg add "$links" /v "DejaVu Sans Condensed" /t REG_MULTI_SZ /d "$cjk" /f /reg:32 >>"$log" 2>&1 &&
+    wine reg add "$links" /v "DejaVu Sans Condensed Bold" /t REG_MULTI_SZ /d "$cjk" /f /reg:32 >>"$log" 2>&1 &&
     # Let the short-lived server write the registry to disk before anything else uses the prefix.
     wineserver -w ||
     { dw_bed_log "could not prepare the prefix (see $log)"; return 1; }
@@ -223,7 +237,7 @@ dw_bed_stop() {
 }
 
 dw_bed_exports() {
-  printf 'export WINEPREFIX=%q WINEARCH=%q WINEDEBUG=%q\n' "$WINEPREFIX" "$WINEARCH" "$WINEDEBUG"
+  printf 'export WINEPREFIX=%q WINEARCH=%q WINEDEBUG=%q DW_WINE64=%q\n' "$WINEPREFIX" "$WINEARCH" "$WINEDEBUG" "$DW_WINE64"
   if [[ -n ${DISPLAY:-} ]]; then printf 'export DISPLAY=%q\n' "$DISPLAY"; fi
 }
 

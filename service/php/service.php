@@ -36,18 +36,23 @@ function dw_config(): array
                 dw_refuse(500, 'the service is not configured');
             }
         }
-        $folder = dw_local_store_folder($loaded);
-        if ($folder === null) {
+        $paths = dw_local_store_paths($loaded);
+        if ($paths === null) {
             error_log('Drivewake service: db_dsn must be empty (SQLite in data_dir), sqlite:FILE or '
                       . 'pgsql:...');
             dw_refuse(500, 'the service is not configured');
         }
-        // What lies under the document root is served to anybody who asks for it by name.
+        // What lies under the document root is served to anybody who asks for it by name. Links
+        // are followed: a data folder, or a database file, that is a link into it counts as inside.
+        // This is a check of the configuration only; the web server's own configuration is what
+        // keeps the data private (service/README.md).
         $root = (string)($_SERVER['DOCUMENT_ROOT'] ?? '');
-        if ($folder !== '' && $root !== '' && dw_path_inside($folder, $root)) {
-            error_log("Drivewake service: the data folder $folder lies inside the document root $root;"
-                      . ' set data_dir to a folder outside it');
-            dw_refuse(500, 'the service is not configured');
+        foreach ($paths as $path) {
+            if ($root !== '' && dw_path_inside($path, $root)) {
+                error_log("Drivewake service: the feedback store $path lies inside the document root $root;"
+                          . ' set data_dir (or the sqlite: file) to a place outside it');
+                dw_refuse(500, 'the service is not configured');
+            }
         }
         $config = $loaded;
     }
@@ -75,27 +80,30 @@ function dw_refuse(int $status, string $reason): never
     dw_answer($status, "ERROR: $reason\r\n");
 }
 
-// The folder in which the feedback store keeps its files: data_dir for the SQLite default, the
-// file's folder for "sqlite:FILE", '' for a database server ("pgsql:"), null for anything else.
-function dw_local_store_folder(array $config): ?string
+// Where the feedback store keeps its files: the data folder (data_dir) and its feedback.sqlite for
+// the SQLite default, the file and its folder for "sqlite:FILE", none for a database server
+// ("pgsql:"), null for anything else.
+function dw_local_store_paths(array $config): ?array
 {
     $dsn = $config['db_dsn'];
     if ($dsn === '') {
-        return $config['data_dir'];
+        return [$config['data_dir'], $config['data_dir'] . '/feedback.sqlite'];
     }
     if (str_starts_with($dsn, 'pgsql:')) {
-        return '';
+        return [];
     }
     $file = str_starts_with($dsn, 'sqlite:') ? substr($dsn, 7) : '';
     if ($file !== '' && $file !== ':memory:') {
-        return dirname($file);
+        return [dirname($file), $file];
     }
     return null;
 }
 
-// $path with the folders that exist resolved as realpath() does (links followed) and the rest,
-// which is yet to be made, appended as written; '/' separates, also on Windows.
-function dw_real_path(string $path): string
+// $path with every link resolved, as realpath() does, also where the rest is yet to be made: the
+// part that exists is resolved by realpath(), a link whose target does not exist yet (which would
+// be made through it) is followed to that target, and what remains is appended as written. '/'
+// separates, also on Windows.
+function dw_real_path(string $path, int $links = 0): string
 {
     $path = str_replace('\\', '/', $path);
     if (!preg_match('#^(/|[A-Za-z]:/)#', $path)) {
@@ -104,6 +112,13 @@ function dw_real_path(string $path): string
     $rest = [];
     $existing = $path;
     while (($real = realpath($existing)) === false) {
+        if ($links < 40 && is_link($existing) && ($target = readlink($existing)) !== false) {
+            $target = str_replace('\\', '/', $target);
+            if (!preg_match('#^(/|[A-Za-z]:/)#', $target)) {
+                $target = dirname($existing) . '/' . $target;
+            }
+            return dw_real_path(implode('/', [$target, ...$rest]), $links + 1);
+        }
         $parent = dirname($existing);
         if ($parent === $existing) {
             $real = $existing;

@@ -26,7 +26,57 @@ const DW_FEEDBACK_COLUMNS = 'received TEXT NOT NULL,
         appname TEXT NOT NULL,
         version TEXT NOT NULL,
         feedback TEXT NOT NULL,
-        email TEXT NOT NULL';
+        email TEXT NOT NULL,
+        digest TEXT';
+
+// What the repeat check compares: the SHA-256 of appname, feedback and email, each with its length
+// in front so that no two triples give the same text. One indexed comparison per message, however
+// many messages arrive in the window (comparing the texts themselves cost a look at every row of
+// the last five minutes, under the write lock).
+function dw_feedback_digest(string $appname, string $feedback, string $email): string
+{
+    $text = '';
+    foreach ([$appname, $feedback, $email] as $field) {
+        $text .= strlen($field) . ':' . $field;
+    }
+    return hash('sha256', $text);
+}
+
+// The repeat check: rows with this digest received since :since. The index feedback_digest
+// (digest, received) answers it.
+const DW_REPEAT_QUERY = 'SELECT COUNT(*) FROM feedback WHERE digest = :digest AND received >= :since';
+
+// The table as this service keeps it: made on first use; the table of an older service gets the
+// digest column, its index, and the digests of the rows that the repeat check still looks at.
+function dw_store_prepare_table(PDO $db, bool $sqlite, int $now): void
+{
+    if (!dw_store_has_table($db)) {
+        $id = $sqlite ? 'id INTEGER PRIMARY KEY AUTOINCREMENT' : 'id BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY';
+        $db->exec("CREATE TABLE feedback ($id, " . DW_FEEDBACK_COLUMNS . ')');
+        $db->exec('CREATE INDEX feedback_received ON feedback (received)');
+        $db->exec('CREATE INDEX feedback_digest ON feedback (digest, received)');
+        return;
+    }
+    $columns = $sqlite
+        ? "SELECT COUNT(*) FROM pragma_table_info('feedback') WHERE name = 'digest'"
+        : "SELECT COUNT(*) FROM information_schema.columns
+           WHERE table_schema = current_schema() AND table_name = 'feedback' AND column_name = 'digest'";
+    if ((int)$db->query($columns)->fetchColumn() > 0) {
+        return;
+    }
+    $db->exec('ALTER TABLE feedback ADD COLUMN digest TEXT');
+    if ($sqlite) {
+        $db->exec('CREATE INDEX IF NOT EXISTS feedback_received ON feedback (received)');
+    }
+    $db->exec('CREATE INDEX feedback_digest ON feedback (digest, received)');
+    $recent = $db->prepare('SELECT id, appname, feedback, email FROM feedback WHERE received >= :since');
+    $recent->execute([':since' => gmdate('Y-m-d\TH:i:s\Z', $now - DW_REPEAT_SECONDS)]);
+    $update = $db->prepare('UPDATE feedback SET digest = :digest WHERE id = :id');
+    foreach ($recent->fetchAll(PDO::FETCH_ASSOC) as $row) {
+        $update->execute([':digest' => dw_feedback_digest($row['appname'], $row['feedback'], $row['email']),
+                          ':id' => $row['id']]);
+    }
+}
 
 // One connection to the store of $config; the SQLite file's folder is made when missing. Throws
 // when the database cannot be reached, PostgreSQL after 2 s at most.
@@ -84,7 +134,7 @@ function dw_store_has_table(PDO $db): bool
 // one stored within DW_REPEAT_SECONDS. True when it was stored, false when it was a repeat.
 // The check and the insert are one transaction that no other one runs beside: SQLite's write
 // lock, taken at its start, and in PostgreSQL a transaction-level advisory lock of our own, which
-// also covers making the table on first use.
+// also covers making the table on first use and bringing an older one up to date.
 function dw_store_add(PDO $db, array $row, int $now, float $deadline): bool
 {
     $sqlite = $db->getAttribute(PDO::ATTR_DRIVER_NAME) === 'sqlite';
@@ -96,34 +146,22 @@ function dw_store_add(PDO $db, array $row, int $now, float $deadline): bool
         $db->query('SELECT pg_advisory_xact_lock(' . DW_PG_LOCK_KEY . ')');
     }
     try {
-        if (!dw_store_has_table($db)) {
-            $id = $sqlite ? 'id INTEGER PRIMARY KEY AUTOINCREMENT'
-                          : 'id BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY';
-            $db->exec("CREATE TABLE feedback ($id, " . DW_FEEDBACK_COLUMNS . ')');
-            $db->exec('CREATE INDEX feedback_received ON feedback (received)');
-        } elseif ($sqlite) {
-            // The table of an older service has no index yet.
-            $db->exec('CREATE INDEX IF NOT EXISTS feedback_received ON feedback (received)');
-        }
+        dw_store_prepare_table($db, $sqlite, $now);
         dw_store_allow_wait($db, $deadline);
-        $repeat = $db->prepare('SELECT COUNT(*) FROM feedback WHERE received >= :since
-                                AND appname = :appname AND feedback = :feedback AND email = :email');
-        $repeat->execute([
-            ':since' => gmdate('Y-m-d\TH:i:s\Z', $now - DW_REPEAT_SECONDS),
-            ':appname' => $row['appname'],
-            ':feedback' => $row['feedback'],
-            ':email' => $row['email'],
-        ]);
+        $digest = dw_feedback_digest($row['appname'], $row['feedback'], $row['email']);
+        $repeat = $db->prepare(DW_REPEAT_QUERY);
+        $repeat->execute([':digest' => $digest, ':since' => gmdate('Y-m-d\TH:i:s\Z', $now - DW_REPEAT_SECONDS)]);
         $stored = (int)$repeat->fetchColumn() === 0;
         if ($stored) {
-            $insert = $db->prepare('INSERT INTO feedback (received, appname, version, feedback, email)
-                                    VALUES (:received, :appname, :version, :feedback, :email)');
+            $insert = $db->prepare('INSERT INTO feedback (received, appname, version, feedback, email, digest)
+                                    VALUES (:received, :appname, :version, :feedback, :email, :digest)');
             $insert->execute([
                 ':received' => gmdate('Y-m-d\TH:i:s\Z', $now),
                 ':appname' => $row['appname'],
                 ':version' => $row['version'],
                 ':feedback' => $row['feedback'],
                 ':email' => $row['email'],
+                ':digest' => $digest,
             ]);
         }
         dw_store_allow_wait($db, $deadline);  // SQLite's commit waits for readers to finish

@@ -8,7 +8,25 @@
 #include "ui/app.h"
 #include "ui/dpi.h"
 
+namespace {
+
+// DLLs come from the system folder only, never from the program's own folder: a portable copy may
+// sit in a Downloads folder beside whatever a web page dropped there. At load time the program
+// imports only the system's KnownDLLs (and comctl32 through its manifest), which the system never
+// takes from elsewhere; every other DLL loads later, by name (delay-imported, or asked for by a
+// system DLL), and this makes that name mean the system's copy. Windows 7 has the call only with
+// its KB2533623 update; without it the current folder at least drops out of the search.
+void RestrictDllSearchToSystem() {
+    using SetDefaultDllDirectoriesFn = BOOL(WINAPI*)(DWORD);
+    auto setDefault = reinterpret_cast<SetDefaultDllDirectoriesFn>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "SetDefaultDllDirectories")));
+    if (!setDefault || !setDefault(LOAD_LIBRARY_SEARCH_SYSTEM32)) SetDllDirectoryW(L"");
+}
+
+}  // namespace
+
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+    RestrictDllSearchToSystem();  // before anything loads a DLL
     dw::CaptureStartupLocale();  // the locale the update check reports, before anything changes it
     // Held for the life of the process; the system releases it when the process ends.
     HANDLE mutex = CreateMutexW(nullptr, TRUE, L"QUARVEL_Drivewake");

@@ -372,7 +372,7 @@ void TAppForm::TimerCheckerTimer() {
     UpdateNotifications1.SetEnabled(true);
     if (result.showUpdateValue == 0) UpdateNotifications1.SetChecked(false);
     if (result.showPopup && !newVer_) {
-        newVer_ = std::make_unique<TNewVer>(Handle(), result.latestVersion, result.downloadUrl);
+        newVer_ = std::make_unique<TNewVer>(Handle(), result.latestVersion, result.downloadUrl, result.overPlainHttp);
         newVer_->Create();
     }
 }

@@ -7,6 +7,7 @@
 #include "base/winerror.h"
 #include "base/winstr.h"
 #include "i18n/confirm.h"
+#include "i18n/language.h"
 #include "settings/identity.h"
 #include "settings/restart.h"
 #include "settings/settings.h"
@@ -35,7 +36,8 @@ void TAppForm::ReadOptionsAfterLanguage(const StartupSettings& s) {
 
 void TAppForm::ReadAutostartState() {
     autostart_.Open(AppFullName());
-    bool on = autostart_.IsOn();
+    // Ticked only for a value that starts this copy, not one of another copy with the same name.
+    bool on = autostart_.Starts(AutostartCommand(Narrow(ExePath())));
     Autostartatstartup1.SetChecked(on);
     StartMinimized1.SetEnabled(on);
 }
@@ -85,7 +87,7 @@ void TAppForm::AutoDeleteTemporaryFile1Click() {
 void TAppForm::Autostartatstartup1Click() {
     if (Autostartatstartup1.Checked()) {
         Autostartatstartup1.SetChecked(false);
-        autostart_.TurnOff();
+        autostart_.TurnOff(AutostartCommand(Narrow(ExePath())));
         // Minimize at Startup is unticked and disabled even when storing its "OFF" fails; the
         // failure is reported once the menu is in its new state.
         std::exception_ptr failure;
@@ -125,7 +127,7 @@ void TAppForm::ResettoDefaults1Click() {
     }
     ui::ProcessMessages();
     try {
-        RestartApplication(Handle());
+        RestartApplication(Handle(), Translate);
     } catch (...) {
         // Nothing was started: this instance goes on, and later changes are saved again.
         SettingsIni.ResumeWriting();

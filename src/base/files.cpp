@@ -40,6 +40,47 @@ std::optional<std::string> ReadWholeFile(const std::wstring& path, std::size_t m
     return bytes;
 }
 
+FileRead ReadWholeFileWaiting(const std::wstring& path, std::size_t maxBytes, unsigned heldWaitMs) {
+    constexpr DWORD kPauseMs = 50;
+    const ULONGLONG deadline = GetTickCount64() + heldWaitMs;
+    for (;;) {
+        FileRead read;
+        DWORD error = ERROR_SUCCESS;
+        UniqueFile file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        LARGE_INTEGER size{};
+        if (!file) {
+            error = GetLastError();
+            if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
+                read.outcome = FileRead::Outcome::Missing;
+                return read;
+            }
+        } else if (!GetFileSizeEx(file.get(), &size)) {
+            error = GetLastError();
+        } else if (static_cast<unsigned long long>(size.QuadPart) > maxBytes) {
+            read.outcome = FileRead::Outcome::TooLarge;
+            return read;
+        } else {
+            read.bytes.assign(static_cast<size_t>(size.QuadPart), '\0');
+            DWORD got = 0;
+            if (read.bytes.empty() ||
+                ReadFile(file.get(), read.bytes.data(), static_cast<DWORD>(read.bytes.size()), &got, nullptr)) {
+                read.bytes.resize(got);
+                read.outcome = FileRead::Outcome::Read;
+                return read;
+            }
+            error = GetLastError();
+        }
+        const bool held = error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
+        if (!held || GetTickCount64() >= deadline) {
+            read.bytes.clear();
+            read.error = error;
+            return read;
+        }
+        Sleep(kPauseMs);
+    }
+}
+
 void ReplaceFileContents(const std::wstring& path, std::string_view bytes) {
     DWORD attributes = GetFileAttributesW(path.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))

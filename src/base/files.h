@@ -18,6 +18,17 @@ bool FolderExists(const std::string& path);
 // Other readers, writers and deleters are allowed meanwhile.
 std::optional<std::string> ReadWholeFile(const std::wstring& path, std::size_t maxBytes = 16 * 1024 * 1024);
 
+// What reading a whole file came to, and the system's error code when it failed.
+struct FileRead {
+    enum class Outcome { Read, Missing, TooLarge, Failed } outcome = Outcome::Failed;
+    std::string bytes;        // Read: the whole file
+    unsigned long error = 0;  // Failed: why
+};
+
+// Reads a whole file as ReadWholeFile does, and says why it could not. While another program holds
+// the file open without sharing it, or locks it, it is tried again for about `heldWaitMs`.
+FileRead ReadWholeFileWaiting(const std::wstring& path, std::size_t maxBytes, unsigned heldWaitMs);
+
 // Writes `bytes` to `path` through a temporary file in the same folder and an atomic replace;
 // write-through and flushed. A file marked read-only is left alone. A file that another program
 // holds open is waited for up to about a second. Throws Win32Error.

@@ -16,4 +16,7 @@ std::u16string Utf8ToUtf16(std::string_view utf8);
 // no truncated sequence.
 bool IsValidUtf8(std::string_view bytes);
 
+// Each byte as the code point of the same number (ISO 8859-1), in UTF-8.
+std::string Latin1ToUtf8(std::string_view bytes);
+
 }  // namespace dw

@@ -60,6 +60,7 @@ inline constexpr std::string_view kTextKeys[] = {
     "No",
     "Confirmation",
     "Restart Application?",
+    "Cannot restart the program.",
     // File location dialog
     "Edit",
     "Drive:",

@@ -238,7 +238,7 @@ void TTranslateForm::Button1Click() {
     ui::ProcessMessages();
     // Throws when nothing could be started: the standard error box says so, the setting stays
     // stored and the program goes on.
-    RestartApplication(Handle());
+    RestartApplication(Handle(), Translate);
 }
 
 void TTranslateForm::Label3Click() {

@@ -45,7 +45,7 @@ ui::FormParams NewVerParams() {
 
 }  // namespace
 
-TNewVer::TNewVer(HWND mainWindow, std::string latestVersion, std::string downloadUrl)
+TNewVer::TNewVer(HWND mainWindow, std::string latestVersion, std::string downloadUrl, bool announcedOverPlainHttp)
     : ui::Form(NewVerParams()),
       Panel1(*this, ids::Panel1),
       Image1(*this, ids::Image1, &Panel1),
@@ -60,7 +60,8 @@ TNewVer::TNewVer(HWND mainWindow, std::string latestVersion, std::string downloa
       mainWindow_(mainWindow),
       drag_(*this),
       latestVersion_(std::move(latestVersion)),
-      downloadUrl_(std::move(downloadUrl)) {
+      downloadUrl_(std::move(downloadUrl)),
+      announcedOverPlainHttp_(announcedOverPlainHttp) {
     Panel1.SetBevel(ui::Panel::Bevel::Raised);
     Label1.SetFont(ui::FontSpec{L"Tahoma", 13, true});
     Label1.SetText("UPDATE AVAILABLE");
@@ -151,8 +152,9 @@ void TNewVer::TimerLinkTimer() {
 
 void TNewVer::Label2Click() {
     try {
-        // An empty address, or one that is not a plain web address, opens the maker's home page.
-        std::string target = LinkTarget(downloadUrl_, ServiceHost());
+        // An empty address, or one that is not a plain web address, opens the maker's home page;
+        // an announcement over plain HTTP opens it over HTTPS.
+        std::string target = PopupLinkTarget(downloadUrl_, announcedOverPlainHttp_, ServiceHost());
         ShellExecuteW(GetDesktopWindow(), L"open", Widen(target).c_str(), nullptr, nullptr, SW_HIDE);
     } catch (...) {
         // Opening the page is not reported; the popup closes all the same.

@@ -16,9 +16,10 @@
 class TNewVer : public ui::Form {
 public:
     // Announces `latestVersion` (LatestVersion) of AppProduct, with a link to `downloadUrl`
-    // (DownloadURL; the maker's home page when empty). `mainWindow` gets the focus back once the
-    // popup is shown.
-    TNewVer(HWND mainWindow, std::string latestVersion, std::string downloadUrl);
+    // (DownloadURL; the maker's home page when empty, and its HTTPS form when the announcement came
+    // over plain HTTP, see PopupLinkTarget). `mainWindow` gets the focus back once the popup is
+    // shown.
+    TNewVer(HWND mainWindow, std::string latestVersion, std::string downloadUrl, bool announcedOverPlainHttp);
 
     void FormCreate();
     void FormClose();
@@ -55,6 +56,7 @@ private:
     ui::FormDrag drag_;  // the design's dragging, dx and dy
     std::string latestVersion_;
     std::string downloadUrl_;
+    bool announcedOverPlainHttp_;
     // CloseCountdown: TimerClose ticks still to wait before the popup closes itself. The popup is
     // made once per run, so it starts at 11 and is never reset.
     std::int64_t closeCountdown_ = 11;

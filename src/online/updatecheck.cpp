@@ -134,6 +134,7 @@ void AskService(const CheckEnvironment& env, const StoreAccess& store, const std
     if (errors.CheckFailed() || !values) return;
 
     // Accepted. Each step below guards its own failures, which skip only that step.
+    result.overPlainHttp = reply.CameOverPlainHttp();
     const int newDayCount = NextDayCount(storedDay, dayCount, today);
     try {
         store.write(storevalue::LastUpdateCheck, today);

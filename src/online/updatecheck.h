@@ -103,6 +103,7 @@ struct CheckResult {
     int showUpdateValue = 1;    // ShowUpdateValue: ShowUpdate as the check read it
     std::string latestVersion;  // LatestVersion: the version named by the accepted answer
     std::string downloadUrl;    // DownloadURL: the stored address, replaced by the accepted answer's
+    bool overPlainHttp = false; // the accepted answer came over plain HTTP (see PopupLinkTarget)
     CheckErrorRecord errors;    // why an answer was refused (nothing shows it)
 };
 

@@ -32,6 +32,8 @@ bool StripWebScheme(std::string_view& address) {
 
 std::string MakerHomePage(const std::string& host) { return "http://" + host; }
 
+std::string MakerHomePageOverHttps(const std::string& host) { return "https://" + host + "/"; }
+
 bool IsSafeWebAddress(std::string_view address) {
     if (!IsValidUtf8(address)) return false;
     std::string_view rest = address;
@@ -59,6 +61,10 @@ bool IsSafeWebAddress(std::string_view address) {
 
 std::string LinkTarget(const std::string& address, const std::string& host) {
     return IsSafeWebAddress(address) ? address : MakerHomePage(host);
+}
+
+std::string PopupLinkTarget(const std::string& downloadUrl, bool announcedOverPlainHttp, const std::string& host) {
+    return announcedOverPlainHttp ? MakerHomePageOverHttps(host) : LinkTarget(downloadUrl, host);
 }
 
 }  // namespace dw

@@ -1,5 +1,7 @@
 #include "settings/autostart.h"
 
+#include <cwchar>
+
 #include "base/winerror.h"
 #include "base/winstr.h"
 
@@ -21,12 +23,23 @@ AutostartEntry::RunKey AutostartEntry::Location() const {
     return {HKEY_CURRENT_USER, std::wstring(kCurrentVersionKey) + L"\\" + kRunKey};
 }
 
-bool AutostartEntry::IsOn() const {
+bool AutostartEntry::Starts(const std::string& command) const {
     RunKey run = Location();
-    DWORD type = 0, size = 0;
-    LSTATUS status = RegGetValueW(run.parent, run.subKey.c_str(), valueName_.c_str(),
-                                  RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND, &type, nullptr, &size);
-    return status == ERROR_SUCCESS && size > sizeof(wchar_t);  // present and not empty
+    // REG_SZ, or REG_EXPAND_SZ expanded as the system expands it when it starts the value at logon.
+    constexpr DWORD kFlags = RRF_RT_REG_SZ;
+    DWORD size = 0;
+    if (RegGetValueW(run.parent, run.subKey.c_str(), valueName_.c_str(), kFlags, nullptr, nullptr, &size) !=
+        ERROR_SUCCESS)
+        return false;
+    std::wstring data(size / sizeof(wchar_t) + 1, L'\0');
+    size = static_cast<DWORD>(data.size() * sizeof(wchar_t));
+    if (RegGetValueW(run.parent, run.subKey.c_str(), valueName_.c_str(), kFlags, nullptr, data.data(), &size) !=
+        ERROR_SUCCESS)
+        return false;
+    data.resize(wcsnlen(data.c_str(), data.size()));
+    const std::wstring wanted = Widen(command);
+    return !wanted.empty() && CompareStringOrdinal(data.c_str(), static_cast<int>(data.size()), wanted.c_str(),
+                                                   static_cast<int>(wanted.size()), TRUE) == CSTR_EQUAL;
 }
 
 void AutostartEntry::TurnOn(const std::string& command) {
@@ -37,7 +50,8 @@ void AutostartEntry::TurnOn(const std::string& command) {
     if (status != ERROR_SUCCESS) throw Win32Error(static_cast<DWORD>(status), "Auto Run at Startup");
 }
 
-void AutostartEntry::TurnOff() {
+void AutostartEntry::TurnOff(const std::string& command) {
+    if (!Starts(command)) return;  // another copy's, or gone already
     RunKey run = Location();
     RegDeleteKeyValueW(run.parent, run.subKey.c_str(), valueName_.c_str());  // a failure goes unreported
 }

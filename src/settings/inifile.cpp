@@ -19,20 +19,30 @@ std::string_view Trim(std::string_view s) {
     return s;
 }
 
-// Settings text is well-formed UTF-8 without control characters other than tab, LF and CR.
-bool IsSettingsText(std::string_view s) {
-    for (char c : s) {
-        auto b = static_cast<unsigned char>(c);
-        if (b < 0x20 && c != '\t' && c != '\n' && c != '\r') return false;
+// The line without its control characters other than tab: C0, DEL, and C1 (U+0080 to U+009F,
+// C2 80 to C2 9F in UTF-8). `line` is well-formed UTF-8.
+std::string WithoutControls(std::string_view line) {
+    std::string out;
+    out.reserve(line.size());
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const auto b = static_cast<unsigned char>(line[i]);
+        if ((b < 0x20 && b != '\t') || b == 0x7F) continue;
+        if (b == 0xC2 && i + 1 < line.size() && static_cast<unsigned char>(line[i + 1]) <= 0x9F) {
+            ++i;
+            continue;
+        }
+        out += line[i];
     }
-    return IsValidUtf8(s);
+    return out;
 }
+
+bool HasMoreThanBlanks(std::string_view line) { return !Trim(line).empty(); }
 
 }  // namespace
 
-IniStore IniStore::Parse(std::string_view bytes, bool* damaged) {
+IniStore IniStore::Parse(std::string_view bytes, bool* damaged, const AnsiDecoder& ansiToUtf8) {
     if (damaged) *damaged = false;
-    if (bytes.size() > kMaxIniFileBytes || !IsSettingsText(bytes)) {
+    if (bytes.size() > kMaxIniFileBytes) {
         if (damaged) *damaged = true;
         return IniStore{};
     }
@@ -40,9 +50,10 @@ IniStore IniStore::Parse(std::string_view bytes, bool* damaged) {
 
     IniStore store;
     std::optional<std::size_t> current;
+    bool anyContent = false, anyRead = false;
     while (!bytes.empty()) {
         std::size_t end = bytes.find_first_of("\r\n");
-        std::string_view line = bytes.substr(0, end);
+        std::string_view raw = bytes.substr(0, end);
         if (end == std::string_view::npos) {
             bytes = {};
         } else {
@@ -50,16 +61,30 @@ IniStore IniStore::Parse(std::string_view bytes, bool* damaged) {
             if (bytes[end] == '\r' && next < bytes.size() && bytes[next] == '\n') ++next;
             bytes.remove_prefix(next);
         }
+        if (HasMoreThanBlanks(raw)) anyContent = true;
 
+        const std::string text = WithoutControls(
+            IsValidUtf8(raw) ? std::string(raw) : ansiToUtf8 ? ansiToUtf8(raw) : Latin1ToUtf8(raw));
+        const std::string_view line = text;
         std::string_view trimmed = Trim(line);
-        if (trimmed.empty() || trimmed.front() == ';') continue;
+        if (trimmed.empty()) continue;
+        if (trimmed.front() == ';') {
+            anyRead = true;
+            continue;
+        }
         if (trimmed.front() == '[' && trimmed.back() == ']' && trimmed.size() >= 2) {
             current = store.SectionSlot(Trim(trimmed.substr(1, trimmed.size() - 2)));
+            anyRead = true;
             continue;
         }
         std::size_t eq = line.find('=');
         if (!current || eq == std::string_view::npos) continue;
         store.Put(*current, Trim(line.substr(0, eq)), line.substr(eq + 1), /*replace=*/false);
+        anyRead = true;
+    }
+    if (anyContent && !anyRead) {
+        if (damaged) *damaged = true;
+        return IniStore{};
     }
     return store;
 }

@@ -14,14 +14,20 @@
 //   the order in which they were first seen and the spelling with which they were first seen.
 // - A key that occurs twice in a section: the first one wins and the later ones are dropped.
 //   A section that occurs twice: its keys are merged into the first one, under the same rule.
-// - Bytes that are not a settings file (a NUL byte or another control character than tab, CR and
-//   LF, invalid UTF-8, or more than kMaxFileBytes) give an EMPTY store, and `damaged` says so.
+// - A line that is not well-formed UTF-8 (a path typed in an editor that saves in the ANSI code
+//   page) is decoded from the ANSI code page. Control characters other than tab (C0, DEL and C1)
+//   are dropped from every line, names and values alike, so no value holds one.
+// - Only bytes in which no line is a section, a key of a section or a comment, although some line
+//   holds more than blanks (binary bytes, a file filled with NUL bytes after a power loss), or more
+//   than kMaxIniFileBytes, are not a settings file: they give an EMPTY store, and `damaged` says
+//   so. An empty file is no damaged file.
 //
 // Serialize() writes: UTF-8 byte-order mark, then per section "[Name]" CR LF, one "key=value" CR LF
 // per key, and one empty line (CR LF).
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -50,9 +56,13 @@ public:
 
     IniStore() = default;
 
+    // Turns a line in the ANSI code page into UTF-8. The program passes the system's code page;
+    // without one, bytes are taken as ISO 8859-1.
+    using AnsiDecoder = std::function<std::string(std::string_view ansi)>;
+
     // Parses the bytes of a settings file. Never fails: bytes that are not a settings file give an
     // empty store, and *damaged (when given) is set to true; otherwise it is set to false.
-    static IniStore Parse(std::string_view bytes, bool* damaged = nullptr);
+    static IniStore Parse(std::string_view bytes, bool* damaged = nullptr, const AnsiDecoder& ansiToUtf8 = {});
 
     // Missing section or key gives `def`.
     std::string ReadString(std::string_view section, std::string_view key, std::string_view def) const;

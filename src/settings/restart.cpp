@@ -2,6 +2,8 @@
 
 #include <shellapi.h>
 
+#include <stdexcept>
+
 #include "base/files.h"
 #include "base/winerror.h"
 #include "base/winstr.h"
@@ -11,10 +13,15 @@
 
 namespace dw {
 
-void RestartApplication(HWND owner) {
+void RestartApplication(HWND owner, const std::function<std::string(std::string_view)>& translate) {
     std::wstring path = SettingsDir + Widen(kStartBatFileName);
     std::string exe = Narrow(ExePath());
-    ReplaceFileContents(path, ToAnsi(StartBatText(exe)));
+    try {
+        ReplaceFileContents(path, ToAnsi(StartBatText(exe)));
+    } catch (const Win32Error& e) {
+        throw std::runtime_error(translate("Cannot create file") + " \"" + Narrow(path) + "\". " +
+                                 (e.Code() == ERROR_ACCESS_DENIED ? translate("Access is denied.") : SystemMessage(e.Code())));
+    }
     // A path the batch file cannot hold reaches it through the environment it inherits.
     if (!IsPlainBatchPath(exe))
         SetEnvironmentVariableW(Widen(kRestartExeVariable).c_str(), Widen(exe).c_str());
@@ -29,7 +36,8 @@ void RestartApplication(HWND owner) {
                      : started >= SE_ERR_DDETIMEOUT && started <= SE_ERR_DDEBUSY  ? ERROR_DDE_FAIL
                      : started == SE_ERR_DLLNOTFOUND                             ? ERROR_DLL_NOT_FOUND
                                                                                  : static_cast<DWORD>(started);
-        throw Win32Error(code, "Cannot restart the program with \"" + Narrow(path) + "\"");
+        throw std::runtime_error(translate("Cannot restart the program.") + "\r\r\"" + Narrow(path) + "\": " +
+                                 SystemMessage(code));
     }
     ui::ProcessMessages();
     ui::Application::Terminate();

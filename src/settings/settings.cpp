@@ -44,15 +44,33 @@ std::wstring ChooseSettingsDir(const std::wstring& exeFolder, const std::string&
 }
 
 void SettingsFile::Open(const std::wstring& path) {
+    // An editor, a backup or a virus scanner may hold the file for a moment as the program starts.
+    constexpr unsigned kHeldWaitMs = 2000;
     path_ = path;
-    std::optional<std::string> bytes = ReadWholeFile(path, kMaxIniFileBytes);
-    bool damaged = false;
-    store_ = bytes ? IniStore::Parse(*bytes, &damaged) : IniStore();
-    keepAside_ = bytes ? damaged : FileExists(path);
+    store_ = IniStore();
+    keepAside_ = false;
+    unreadable_ = 0;
+    FileRead read = ReadWholeFileWaiting(path, kMaxIniFileBytes, kHeldWaitMs);
+    switch (read.outcome) {
+    case FileRead::Outcome::Read: {
+        bool damaged = false;
+        store_ = IniStore::Parse(read.bytes, &damaged, [](std::string_view ansi) { return FromAnsi(ansi); });
+        keepAside_ = damaged;
+        break;
+    }
+    case FileRead::Outcome::Missing: break;
+    case FileRead::Outcome::TooLarge: keepAside_ = true; break;
+    case FileRead::Outcome::Failed: unreadable_ = read.error ? read.error : ERROR_READ_FAULT; break;
+    }
 }
 
 void SettingsFile::Flush() {
     if (stopped_) return;
+    if (unreadable_) {
+        // What the user had may be intact: it is neither moved aside nor written over.
+        throw Win32Error(static_cast<DWORD>(unreadable_),
+                         "Cannot write \"" + Narrow(path_) + "\": it could not be read when the program started");
+    }
     if (keepAside_) {
         // What the user had is kept as settings.ini.bad, where it can be mended by hand. If it
         // cannot be moved there, the flush fails and the file stays untouched.

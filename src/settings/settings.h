@@ -20,10 +20,12 @@ namespace dw {
 // its keys and then flushes once.
 class SettingsFile {
 public:
-    // Opens the store on `path`. A missing file gives an empty store; a file that cannot be loaded
-    // (damaged text, or it cannot be read) gives an empty store too, silently. Nothing is written
-    // here: such a file stays as it is until the first flush, which first moves it aside to
-    // `path` + ".bad" (replacing an older one) and then writes the new file.
+    // Opens the store on `path`. A missing file gives an empty store. A file that another program
+    // holds open without sharing is waited for, about two seconds. A file that is not a settings
+    // file (see IniStore::Parse) gives an empty store, silently; it stays as it is until the first
+    // flush, which first moves it aside to `path` + ".bad" (replacing an older one) and then writes
+    // the new file. A file that cannot be read gives an empty store too, and is never moved aside
+    // or written over: every flush of this run fails and says why.
     void Open(const std::wstring& path);
 
     std::string ReadString(std::string_view section, std::string_view key, std::string_view def) const {
@@ -43,8 +45,8 @@ public:
     // Writes the whole store to the file. The new text goes to a temporary file in the same folder
     // first, which then replaces the old file in one step, so a crash never leaves a damaged file.
     // Throws Win32Error on failure; the store keeps its contents either way. A settings file marked
-    // read-only is left alone (access denied), and so is a file that could not be loaded while it
-    // cannot be moved aside: it is never written over.
+    // read-only is left alone (access denied), and so is a file that could not be read at opening,
+    // and a damaged one while it cannot be moved aside: it is never written over.
     void Flush();
 
     // After this, Flush writes nothing (the file was deleted for a restart with defaults).
@@ -59,7 +61,8 @@ private:
     IniStore store_;
     std::wstring path_;
     bool stopped_ = false;
-    bool keepAside_ = false;  // the file at path_ could not be loaded and is not moved aside yet
+    bool keepAside_ = false;  // the file at path_ is not a settings file and is not moved aside yet
+    unsigned long unreadable_ = 0;  // the system's error when the file could not be read at opening
 };
 
 // The settings folder (with trailing separator), chosen once at start-up.

@@ -48,10 +48,11 @@ std::string StartBatText(const std::string& exePath) {
         "ECHO This file was created automatically to restart the program.\r\n"
         "ECHO It is safe to delete this file.\r\n"
         "timeout 1\r\n";
+    // "start" with an empty title: the batch file ends at once instead of waiting for the program.
     if (IsPlainBatchPath(exePath))
-        text += "\"" + exePath + "\"\r\n";
+        text += "start \"\" \"" + exePath + "\"\r\n";
     else
-        text += "\"%" + std::string(kRestartExeVariable) + "%\"\r\n";
+        text += "start \"\" \"%" + std::string(kRestartExeVariable) + "%\"\r\n";
     return text;
 }
 

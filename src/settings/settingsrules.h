@@ -64,8 +64,9 @@ struct StartupSettings {
 
 StartupSettings ReadStartupSettings(const IniStore& ini);
 
-// The restart batch file (start.bat): five lines, each ended by CR LF, the last one the
-// executable's path between double quotes. The batch interpreter reads the file in the console's
+// The restart batch file (start.bat): five lines, each ended by CR LF, the last one `start ""`
+// and the executable's path between double quotes, so that the batch file ends once the program
+// has started. The batch interpreter reads the file in the console's
 // code page and expands "%" in it, so only a plain path (printable ASCII without "%") can stand in
 // the file as it is; any other path is handed over in the environment variable below instead, and
 // the last line names that variable. UTF-8: the caller converts the text to the ANSI code page.

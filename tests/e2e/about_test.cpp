@@ -182,7 +182,7 @@ TEST(AboutTray, DialogItemsWhileTheBoxIsOpenOpenNoSecondDialog) {
             int found;
         } search{app.Pid(), className, 0};
         EnumWindows(
-            [](HWND w, LPARAM lp) -> BOOL {
+            [](HWND w, LPARAM lp) CALLBACK -> BOOL {
                 auto* s = reinterpret_cast<Search*>(lp);
                 DWORD pid = 0;
                 GetWindowThreadProcessId(w, &pid);

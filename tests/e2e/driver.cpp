@@ -87,7 +87,7 @@ HWND FindDescendant(HWND parent, int id) {
     } search{id, nullptr};
     EnumChildWindows(
         parent,
-        [](HWND child, LPARAM param) -> BOOL {
+        [](HWND child, LPARAM param) CALLBACK -> BOOL {
             auto* s = reinterpret_cast<Search*>(param);
             if (GetDlgCtrlID(child) != s->id) return TRUE;
             s->found = child;
@@ -111,7 +111,7 @@ HWND FirstTopWindow(const std::function<bool(HWND)>& match) {
         HWND found;
     } search{&match, nullptr};
     EnumWindows(
-        [](HWND window, LPARAM param) -> BOOL {
+        [](HWND window, LPARAM param) CALLBACK -> BOOL {
             auto* s = reinterpret_cast<Search*>(param);
             if (!(*s->match)(window)) return TRUE;
             s->found = window;
@@ -545,7 +545,7 @@ std::vector<HWND> ChildrenOfClass(HWND parent, const std::wstring& className) {
     } search{&className, {}};
     EnumChildWindows(
         parent,
-        [](HWND child, LPARAM param) -> BOOL {
+        [](HWND child, LPARAM param) CALLBACK -> BOOL {
             auto* s = reinterpret_cast<Search*>(param);
             if (_wcsicmp(ClassName(child).c_str(), s->className->c_str()) == 0) s->found.push_back(child);
             return TRUE;
@@ -578,7 +578,7 @@ std::wstring MessageBoxText(HWND box) {
     } search;
     EnumChildWindows(
         box,
-        [](HWND child, LPARAM param) -> BOOL {
+        [](HWND child, LPARAM param) CALLBACK -> BOOL {
             if (ClassName(child) != L"Static") return TRUE;
             if ((GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) return TRUE;
             std::wstring text = WindowText(child);
@@ -648,6 +648,7 @@ void AppProcess::Launch(const Options& options) {
         Fail("write settings.ini");
     for (const auto& [name, bytes] : options.files)
         if (!WriteFileBytes(folder_ + name, bytes)) Fail("write " + Narrow(name));
+    if (options.beforeStart) options.beforeStart(ExePath());
     process_ = std::make_unique<Process>(ExePath(), options.arguments, folder_, options.environment);
     if (options.wait != Wait::Nothing &&
         !WaitForMainWindow(options.windowTimeoutMs, options.wait == Wait::Shown)) {

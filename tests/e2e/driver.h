@@ -239,6 +239,9 @@ public:
         // More files written into the folder before start: path relative to it (its folder must
         // exist, e.g. L"Languages\\Esperanto.lang.txt") and bytes.
         std::vector<std::pair<std::wstring, std::string>> files;
+        // Runs once the folder holds the program and its files, just before it starts; takes the
+        // path the program will run from.
+        std::function<void(const std::wstring& exePath)> beforeStart;
     };
 
     AppProcess();

@@ -222,13 +222,18 @@ TEST_F(InstallerTest, InstallsPerUserRunsAndUninstallsWithoutTraces) {
     }
 
     // What the rest of the program writes in other runs: the restart batch file beside the
-    // executable, the update check's key, and the per-user settings of a copy whose folder was
-    // not writable.
+    // executable, a settings file it could not read kept as settings.ini.bad, the temporary file
+    // of a flush cut short, the update check's key, and the same settings files in the per-user
+    // folder of a copy whose folder was not writable.
     ASSERT_TRUE(WriteFileBytes(InstallDir() + L"start.bat", "@ECHO OFF\r\n"));
     CreateKeyWithValue(std::wstring(kStoreKey) + L"\\Settings", L"HowMany", L"3");
     ASSERT_TRUE(CreateDirectoryW(CompanySettingsDir().c_str(), nullptr));
     ASSERT_TRUE(CreateDirectoryW(SettingsDir().c_str(), nullptr));
-    ASSERT_TRUE(WriteFileBytes(SettingsDir() + L"settings.ini", "[Settings]\r\n"));
+    for (const std::wstring& folder : {InstallDir(), SettingsDir()}) {
+        ASSERT_TRUE(WriteFileBytes(folder + L"settings.ini", "[Settings]\r\n"));
+        ASSERT_TRUE(WriteFileBytes(folder + L"settings.ini.bad", std::string(64, '\0')));
+        ASSERT_TRUE(WriteFileBytes(folder + L"settings.ini.new", "[Settings]\r\nInter"));
+    }
 
     ASSERT_NO_FATAL_FAILURE(Uninstall());
     EXPECT_EQ(Present(Traces()), "") << "left behind";
@@ -237,15 +242,19 @@ TEST_F(InstallerTest, InstallsPerUserRunsAndUninstallsWithoutTraces) {
 
 TEST_F(InstallerTest, UninstallKeepsWhatIsNotTheProgramsOwn) {
     ASSERT_NO_FATAL_FAILURE(Install());
-    // A language file the user added, and the key of another program of the same maker.
+    // A language file the user added, the key of another program of the same maker, and the
+    // autostart value of a portable copy (the same name as the installed copy's).
     ASSERT_TRUE(WriteFileBytes(InstallDir() + L"Languages\\Klingon.lang.txt", "x"));
     CreateKeyWithValue(std::wstring(kCompanyKey) + L"\\OtherProgram", L"Kept", L"1");
+    const std::wstring portable = L"\"D:\\Tools\\Drivewake\\dvwake.exe\" /auto";
+    CreateKeyWithValue(kRunKey, kRunValueName, portable.c_str());
 
     ASSERT_NO_FATAL_FAILURE(Uninstall());
     EXPECT_TRUE(support::FileExists(InstallDir() + L"Languages\\Klingon.lang.txt"));
     EXPECT_FALSE(support::FileExists(InstallDir() + L"dvwake.exe"));
     EXPECT_FALSE(support::FileExists(InstallDir() + L"Languages\\LanguageCodes.csv"));
     EXPECT_EQ(RegString((std::wstring(kCompanyKey) + L"\\OtherProgram").c_str(), L"Kept"), std::wstring(L"1"));
+    EXPECT_EQ(RegString(kRunKey, kRunValueName), portable) << "the portable copy's autostart was removed";
 }
 
 // ---- folders that are not the program's ----

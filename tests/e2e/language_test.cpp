@@ -228,5 +228,74 @@ TEST(LanguageDialogTest, AnsweringYesStoresTheChoiceAndRestartsInIt) {
     EXPECT_EQ(again.Languages().SelectedText(), L"English");
 }
 
+// What a user sees for an English text in a language of the copy's Languages folder.
+std::wstring Translated(const AppProcess& app, const std::wstring& language, const std::string& english) {
+    if (language == L"English") return support::Widen(english);
+    return support::Widen(TranslateWith(LanguageFileLines(app, language + L".lang.txt"), true, english));
+}
+
+// Chooses `language` in the language dialog and answers Yes: the running instance ends and a new
+// one comes up in that language.
+void ChangeLanguageAndRestart(AppProcess& app, const std::wstring& language) {
+    LanguageDialog dialog = OpenLanguageDialog(app);
+    ASSERT_TRUE(dialog.Complete()) << "no language dialog";
+    ASSERT_TRUE(dialog.Languages().Select(language));
+    PostClick(dialog.ok);
+    HWND question = FindQuestion(app, kWindowTimeoutMs);
+    ASSERT_NE(question, nullptr) << "OK with another language asked nothing";
+    const DWORD oldPid = app.Pid();
+    ASSERT_TRUE(PressButton(question, IDYES));
+    HWND error = FindMessageBox(oldPid, L"Drivewake", 0);
+    ASSERT_TRUE(app.ExitCode(kWindowTimeoutMs).has_value())
+        << "the old instance did not end" << (error ? ": " + support::Narrow(MessageBoxText(error)) : "");
+    ASSERT_TRUE(app.AdoptNewInstance(kWindowTimeoutMs)) << "no new instance came up";
+    ASSERT_NE(app.Pid(), oldPid);
+    EXPECT_EQ(FindMessageBox(app.Pid(), L"Warning", 0), nullptr) << "the new instance met the old one";
+    EXPECT_EQ(WindowText(app.Control(mainids::Label1)), Translated(app, language, "Disk Write Interval (sec):"));
+}
+
+// Every restart starts the next instance through start.bat; the batch file must be over by then,
+// so that the new instance can write it again for its own restart.
+TEST(LanguageDialogTest, SecondAndThirdRestartInOneRunWorkToo) {
+    EnsureTimeoutExe();
+    AppProcess::Options options;
+    options.settingsIni = kGermanSettings;
+    AppProcess app(options);
+    for (const wchar_t* language : {L"English", L"French", L"German"}) {
+        SCOPED_TRACE(support::Narrow(language));
+        ASSERT_NO_FATAL_FAILURE(ChangeLanguageAndRestart(app, language));
+    }
+    EXPECT_EQ(app.ReadFolderFile(L"settings.ini"), kGermanSettings);
+}
+
+// A restart that cannot write its batch file says so in the window's language.
+TEST(LanguageDialogTest, RestartThatCannotWriteItsBatchFileIsReportedInTheLanguage) {
+    AppProcess::Options options;
+    options.settingsIni = kGermanSettings;
+    options.files = {{L"start.bat", "@ECHO OFF\r\n"}};
+    options.beforeStart = [](const std::wstring& exe) {
+        const std::wstring bat = exe.substr(0, exe.rfind(L'\\') + 1) + L"start.bat";
+        ASSERT_TRUE(SetFileAttributesW(bat.c_str(), FILE_ATTRIBUTE_READONLY));
+    };
+    AppProcess app(options);
+    const std::wstring bat = app.Folder() + L"start.bat";
+
+    LanguageDialog dialog = OpenLanguageDialog(app);
+    ASSERT_TRUE(dialog.Complete()) << "no language dialog";
+    ASSERT_TRUE(dialog.Languages().Select(L"English"));
+    PostClick(dialog.ok);
+    HWND question = FindQuestion(app, kWindowTimeoutMs);
+    ASSERT_NE(question, nullptr);
+    ASSERT_TRUE(PressButton(question, IDYES));
+    HWND error = FindMessageBox(app.Pid(), L"Drivewake", kWindowTimeoutMs);
+    ASSERT_NE(error, nullptr) << (app.ExitCode(0) ? "the program ended" : "no error box");
+    EXPECT_EQ(MessageBoxText(error),
+              German(app, "Cannot create file") + L" \"" + bat + L"\". " + German(app, "Access is denied."));
+    ASSERT_TRUE(PressButton(error, IDOK));
+    EXPECT_EQ(app.ExitCode(1000), std::nullopt) << "the program ended";
+    EXPECT_EQ(app.ReadFolderFile(L"start.bat"), "@ECHO OFF\r\n");
+    SetFileAttributesW(bat.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
 }  // namespace
 }  // namespace dw::e2e

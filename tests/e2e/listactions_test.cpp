@@ -6,17 +6,12 @@
 
 #include "app/mainids.h"
 #include "driver.h"
+#include "support.h"
 
 namespace dw::e2e {
 namespace {
 
-// A file beside this test program (the build puts the fixtures there).
-std::wstring BesideTests(const wchar_t* name) {
-    wchar_t self[MAX_PATH];
-    DWORD n = GetModuleFileNameW(nullptr, self, MAX_PATH);
-    std::wstring path(self, n);
-    return path.substr(0, path.find_last_of(L'\\') + 1) + name;
-}
+using support::BesideTests;
 
 // Places in the context menu, separators not counted.
 constexpr int kOpenFolderLocation = 1;

@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -190,26 +191,38 @@ TEST(AutostartTest, StoresAQuotedCommandAndRemovesItWithMinimizeAtStartup) {
     EXPECT_EQ(Show(app.Setting("MinimizeStartup")), Show("OFF"));
 }
 
+// The Run value at start, as a function of the path the program runs from.
+using RunValueAtStart = std::function<std::optional<std::wstring>(const std::wstring& exePath)>;
+
 struct RunValueCase {
     const char* name;
-    std::optional<std::wstring> atStart;  // the Run value when the program starts
-    bool onAtStart;                       // what the program must take it for
+    RunValueAtStart atStart;
+    bool onAtStart;  // what the program must take it for: the value starts this copy
 };
 
 void PrintTo(const RunValueCase& c, std::ostream* out) { *out << c.name; }
 
 class AutostartStateTest : public testing::TestWithParam<RunValueCase> {};
 
-// The state shows in what the next command does: turning autostart on writes the value; turning it
-// off removes it and unticks Minimize at Startup, whose key says "ON".
+std::wstring Upper(std::wstring text) {
+    CharUpperBuffW(text.data(), static_cast<DWORD>(text.size()));
+    return text;
+}
+
+// The state shows in what the next command does: turning autostart on writes this copy's value
+// (over another copy's); turning it off removes it and unticks Minimize at Startup, whose key
+// says "ON".
 TEST_P(AutostartStateTest, RunValueAtStartDecidesWhatTheCommandDoes) {
     const RunValueCase& c = GetParam();
     RunValueCleaner cleaner;
-    if (c.atStart) {
-        ASSERT_TRUE(SetRunValue(*c.atStart));
-    }
     AppProcess::Options options;
     options.settingsIni = "[Settings]\r\nMinimizeStartup=ON\r\n";
+    options.folderPrefix = L"dw-e2e-\u00e9t\u00e9 ";  // letters with an upper case beyond ASCII
+    options.beforeStart = [&](const std::wstring& exePath) {
+        if (std::optional<std::wstring> value = c.atStart(exePath)) {
+            ASSERT_TRUE(SetRunValue(*value));
+        }
+    };
     AppProcess app(options);
 
     ASSERT_TRUE(app.SendCommand(mainids::Autostartatstartup1));
@@ -222,11 +235,39 @@ TEST_P(AutostartStateTest, RunValueAtStartDecidesWhatTheCommandDoes) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Autostart, AutostartStateTest,
-                         testing::Values(RunValueCase{"RemovedOutside", std::nullopt, false},
-                                         RunValueCase{"Empty", L"", false},
-                                         RunValueCase{"Present", L"\"C:\\Elsewhere\\dvwake.exe\" /auto", true}),
-                         CaseName<RunValueCase>);
+std::optional<std::wstring> Value(std::wstring text) { return text; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Autostart, AutostartStateTest,
+    testing::Values(
+        RunValueCase{"RemovedOutside", [](const std::wstring&) { return std::optional<std::wstring>(); }, false},
+        RunValueCase{"Empty", [](const std::wstring&) { return Value(L""); }, false},
+        // An installed copy and a portable one share the value's name.
+        RunValueCase{"AnotherCopy", [](const std::wstring&) { return Value(L"\"C:\\Elsewhere\\dvwake.exe\" /auto"); },
+                     false},
+        RunValueCase{"ThisCopyWithoutAuto", [](const std::wstring& exe) { return Value(L"\"" + exe + L"\""); }, false},
+        RunValueCase{"ThisCopy", [](const std::wstring& exe) { return Value(L"\"" + exe + L"\" /auto"); }, true},
+        RunValueCase{"ThisCopyInOtherLetterCase",
+                     [](const std::wstring& exe) { return Value(Upper(L"\"" + exe + L"\" /auto")); }, true}),
+    CaseName<RunValueCase>);
+
+// Another copy that takes autostart over while this one runs keeps it when this one unticks.
+TEST(AutostartTest, UntickingLeavesAValueThatAnotherCopyWroteMeanwhile) {
+    RunValueCleaner cleaner;
+    AppProcess app;
+    ASSERT_TRUE(app.SendCommand(mainids::Autostartatstartup1));
+    ASSERT_EQ(RunValue(), AutostartCommandOf(app));
+    ASSERT_TRUE(app.SendCommand(mainids::StartMinimized1));
+
+    const std::wstring theirs = L"\"C:\\Users\\Public\\Drivewake\\dvwake.exe\" /auto";
+    ASSERT_TRUE(SetRunValue(theirs));
+    ASSERT_TRUE(app.SendCommand(mainids::Autostartatstartup1));
+    EXPECT_EQ(RunValue(), theirs) << "the other copy's autostart was removed";
+    EXPECT_EQ(Show(app.Setting("MinimizeStartup")), Show("OFF"));
+    // Ticked again, this copy takes it back.
+    ASSERT_TRUE(app.SendCommand(mainids::Autostartatstartup1));
+    EXPECT_EQ(RunValue(), AutostartCommandOf(app));
+}
 
 // Minimize at Startup belongs to autostart: a user can choose it in the menu only while autostart
 // is on. Both items are chosen through the real menu, where Enter on a disabled item does nothing.
@@ -252,9 +293,10 @@ TEST(AutostartMenuTest, MinimizeAtStartupCanBeChosenOnlyWhileAutostartIsOn) {
 // Minimize at Startup; the failed store of its "OFF" is reported afterwards.
 TEST(AutostartMenuTest, ReadOnlySettingsStillDisableMinimizeAtStartupAndTheFailureIsShown) {
     RunValueCleaner cleaner;
-    ASSERT_TRUE(SetRunValue(L"\"C:\\Elsewhere\\dvwake.exe\" /auto"));  // autostart is on at start
     AppProcess::Options options;
     options.settingsIni = "[Settings]\r\nMinimizeStartup=OFF\r\n";
+    // Autostart is on at start.
+    options.beforeStart = [](const std::wstring& exe) { ASSERT_TRUE(SetRunValue(L"\"" + exe + L"\" /auto")); };
     AppProcess app(options);
     app.ChooseMenuItem(menu::StartMinimized1);
     ASSERT_EQ(Show(app.Setting("MinimizeStartup")), Show("ON")) << "not chosen with autostart on at start";

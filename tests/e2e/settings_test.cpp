@@ -2,8 +2,10 @@
 // Select All / Deselect All, the file location dialog, and Reset to Defaults with its restart.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/mainids.h"
@@ -55,7 +57,7 @@ std::string DescribeChildren(HWND parent) {
     std::string out;
     EnumChildWindows(
         parent,
-        [](HWND child, LPARAM param) -> BOOL {
+        [](HWND child, LPARAM param) CALLBACK -> BOOL {
             auto* text = reinterpret_cast<std::string*>(param);
             *text += testing::PrintToString(ClassName(child)) + " #" + std::to_string(GetDlgCtrlID(child)) + " " +
                      testing::PrintToString(WindowText(child)) + "\n";
@@ -174,14 +176,35 @@ TEST(StoredTicksTest, ClickWhileATickedDriveIsAwayStoresOnlyThePresentTicks) {
 
 // ---- a settings file that cannot be loaded ----
 
-// A path typed in an ANSI editor: one byte that is not UTF-8 makes the whole file unloadable.
-const std::string kAnsiSettings =
-    "[Settings]\r\nInterval=45\r\nShowErrors=ON\r\n\r\n[FileLocations]\r\nD=D:\\Sicherung\\M\xFCller.txt\r\n\r\n";
+// A path typed in an editor that saves in the ANSI code page, and a stray control character: the
+// file is read all the same, and the first change writes it back in UTF-8.
+TEST(ForeignBytesSettingsTest, AnsiPathAndControlCharacterAreReadAndShown) {
+    WineDrive drive(L'D', "backup");
+    AppProcess::Options options;
+    options.settingsIni = "[Settings]\r\nInterval=45\x1B\r\nDrive=D\r\n\r\n"
+                          "[FileLocations]\r\nD=D:\\Sicherung\\M\xFCller.txt\r\n\r\n";
+    AppProcess app(options);
+    ListView list = app.DriveList();
+    int d = WaitForRow(list, L'D');
+    ASSERT_GE(d, 0);
+    EXPECT_EQ(WindowText(app.Control(mainids::SpinEdit1Edit)), L"45");
+    EXPECT_TRUE(list.IsChecked(d));
+    EXPECT_EQ(list.RowText(d, 1), L"D:\\Sicherung\\M\u00fcller.txt");
+
+    ASSERT_TRUE(app.SendCommand(mainids::ShowErrors1));
+    const std::string stored = "[Settings]\r\nInterval=45\r\nDrive=D\r\nShowErrors=ON\r\n\r\n"
+                               "[FileLocations]\r\nD=D:\\Sicherung\\M\xC3\xBCller.txt\r\n\r\n";
+    ASSERT_TRUE(WaitFor([&] { return SettingsAre(app, stored); }, kStoreMs)) << Shown(Settings(app));
+    EXPECT_EQ(app.ReadFolderFile(L"settings.ini.bad"), std::nullopt);
+}
+
+// No settings line at all: the file a power loss left filled with NUL bytes.
+const std::string kDamagedSettings(2048, '\0');
 
 TEST(UnloadableSettingsTest, FirstStoredClickKeepsTheOldFileAsBadAndWritesTheNewStore) {
     WineDrive drive(L'D', "backup");
     AppProcess::Options options;
-    options.settingsIni = kAnsiSettings;
+    options.settingsIni = kDamagedSettings;
     options.files = {{L"settings.ini.bad", "an older damaged file"}};
     AppProcess app(options);
     ListView list = app.DriveList();
@@ -190,24 +213,24 @@ TEST(UnloadableSettingsTest, FirstStoredClickKeepsTheOldFileAsBadAndWritesTheNew
     // Started with the defaults, and nothing written while nothing changed.
     EXPECT_EQ(WindowText(app.Control(mainids::SpinEdit1Edit)), L"30");
     app.Settle();
-    EXPECT_TRUE(Settings(app) == kAnsiSettings) << Shown(Settings(app));
+    EXPECT_TRUE(Settings(app) == kDamagedSettings) << Shown(Settings(app));
 
     list.ClickCheckBox(d);
     const std::string stored = "[Settings]\r\nDrive=D\r\n\r\n";
     ASSERT_TRUE(WaitFor([&] { return SettingsAre(app, stored); }, kStoreMs)) << Shown(Settings(app));
     std::optional<std::string> bad = app.ReadFolderFile(L"settings.ini.bad");
-    EXPECT_TRUE(bad == kAnsiSettings) << "settings.ini.bad: " << Shown(bad);
+    EXPECT_TRUE(bad == kDamagedSettings) << "settings.ini.bad: " << Shown(bad);
 
     // Later changes go to the new file only.
     ASSERT_TRUE(app.SendCommand(mainids::ShowErrors1));
     ASSERT_TRUE(WaitFor([&] { return app.Setting("ShowErrors") == "ON"; }, kStoreMs)) << Shown(Settings(app));
     bad = app.ReadFolderFile(L"settings.ini.bad");
-    EXPECT_TRUE(bad == kAnsiSettings) << "settings.ini.bad: " << Shown(bad);
+    EXPECT_TRUE(bad == kDamagedSettings) << "settings.ini.bad: " << Shown(bad);
 }
 
 TEST(UnloadableSettingsTest, FileThatCannotBeKeptIsReportedAndLeftAlone) {
     AppProcess::Options options;
-    options.settingsIni = kAnsiSettings;
+    options.settingsIni = kDamagedSettings;
     AppProcess app(options);
     // A folder in the way: the old file cannot be moved to settings.ini.bad.
     const std::wstring bad = app.Folder() + L"settings.ini.bad";
@@ -221,7 +244,7 @@ TEST(UnloadableSettingsTest, FileThatCannotBeKeptIsReportedAndLeftAlone) {
         << support::Narrow(MessageBoxText(error));
     ASSERT_TRUE(PressButton(error, IDOK));
     ASSERT_TRUE(WaitFor([&] { return !IsWindow(error); }, kStoreMs));
-    EXPECT_TRUE(Settings(app) == kAnsiSettings) << Shown(Settings(app));
+    EXPECT_TRUE(Settings(app) == kDamagedSettings) << Shown(Settings(app));
 
     // Once the way is free, the next change keeps the old file and stores both changes.
     ASSERT_TRUE(support::RemoveTree(bad));
@@ -229,7 +252,83 @@ TEST(UnloadableSettingsTest, FileThatCannotBeKeptIsReportedAndLeftAlone) {
     ASSERT_TRUE(WaitFor([&] { return app.Setting("AutoDelete") == "ON"; }, kStoreMs)) << Shown(Settings(app));
     EXPECT_EQ(app.Setting("ShowErrors"), "ON");
     std::optional<std::string> kept = app.ReadFolderFile(L"settings.ini.bad");
-    EXPECT_TRUE(kept == kAnsiSettings) << "settings.ini.bad: " << Shown(kept);
+    EXPECT_TRUE(kept == kDamagedSettings) << "settings.ini.bad: " << Shown(kept);
+}
+
+// ---- a settings file that another program holds ----
+
+// Opens the settings file without sharing, as an editor, a backup tool or a virus scanner may, from
+// just before the program starts until Release (or the end of the holder).
+class SettingsHolder {
+public:
+    void Hold(const std::wstring& exePath) {
+        const std::wstring ini = exePath.substr(0, exePath.rfind(L'\\') + 1) + L"settings.ini";
+        file_ = CreateFileW(ini.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        EXPECT_NE(file_, INVALID_HANDLE_VALUE) << "the settings file could not be held";
+    }
+    // Lets go after `ms` from another thread.
+    void ReleaseAfter(DWORD ms) {
+        releaser_ = std::thread([this, ms] {
+            Sleep(ms);
+            Release();
+        });
+    }
+    void Release() {
+        HANDLE file = file_.exchange(INVALID_HANDLE_VALUE);
+        if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+    }
+    ~SettingsHolder() {
+        if (releaser_.joinable()) releaser_.join();
+        Release();
+    }
+
+private:
+    std::atomic<HANDLE> file_{INVALID_HANDLE_VALUE};
+    std::thread releaser_;
+};
+
+const std::string kUsersSettings = "[Settings]\r\nInterval=45\r\nShowErrors=ON\r\n\r\n";
+
+// Held for a moment as the program starts: it waits, and starts with the user's settings.
+TEST(HeldSettingsTest, FileHeldForAMomentAtStartIsWaitedForAndRead) {
+    SettingsHolder holder;
+    AppProcess::Options options;
+    options.settingsIni = IniText(kUsersSettings);
+    options.beforeStart = [&](const std::wstring& exe) {
+        holder.Hold(exe);
+        holder.ReleaseAfter(800);
+    };
+    AppProcess app(options);
+    EXPECT_EQ(WindowText(app.Control(mainids::SpinEdit1Edit)), L"45");
+
+    ASSERT_TRUE(app.SendCommand(mainids::AutoDeleteTemporaryFile1));
+    ASSERT_TRUE(WaitFor([&] { return app.Setting("AutoDelete") == "ON"; }, kStoreMs)) << Shown(Settings(app));
+    EXPECT_EQ(app.Setting("Interval"), "45");
+    EXPECT_EQ(app.Setting("ShowErrors"), "ON");
+    EXPECT_EQ(app.ReadFolderFile(L"settings.ini.bad"), std::nullopt);
+}
+
+// Held for longer than the program waits: it starts with the defaults, but a change never moves the
+// user's file aside or writes over it, also once the file is free; it fails with its error box.
+TEST(HeldSettingsTest, FileHeldThroughTheStartIsNeverWrittenOver) {
+    SettingsHolder holder;
+    AppProcess::Options options;
+    options.settingsIni = IniText(kUsersSettings);
+    options.beforeStart = [&](const std::wstring& exe) { holder.Hold(exe); };
+    AppProcess app(options);
+    holder.Release();
+    EXPECT_EQ(WindowText(app.Control(mainids::SpinEdit1Edit)), L"30");
+
+    app.PostCommand(mainids::ShowErrors1);
+    HWND error = FindMessageBox(app.Pid(), L"Drivewake", kWindowTimeoutMs);
+    ASSERT_NE(error, nullptr) << "no error box; settings.ini: " << Shown(Settings(app));
+    EXPECT_NE(MessageBoxText(error).find(L"settings.ini"), std::wstring::npos)
+        << support::Narrow(MessageBoxText(error));
+    ASSERT_TRUE(PressButton(error, IDOK));
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(error); }, kStoreMs));
+    EXPECT_TRUE(SettingsAre(app, kUsersSettings)) << Shown(Settings(app));
+    EXPECT_EQ(app.ReadFolderFile(L"settings.ini.bad"), std::nullopt);
+    EXPECT_EQ(app.ReadFolderFile(L"settings.ini.new"), std::nullopt);
 }
 
 TEST(StoredTicksTest, SelectAllAndDeselectAllTickEveryRowAndStoreIt) {
@@ -509,7 +608,8 @@ TEST_P(RestartTest, AnsweringYesRestartsThroughTheBatchFileWithDefaults) {
         "ECHO This file was created automatically to restart the program.\r\n"
         "ECHO It is safe to delete this file.\r\n";
     if (WindowsMajorVersion() >= 6) bat += "timeout 1\r\n";
-    bat += c.pathInTheBatchFile ? "\"" + support::Narrow(app.ExePath()) + "\"\r\n" : "\"%DRIVEWAKE_RESTART_EXE%\"\r\n";
+    bat += c.pathInTheBatchFile ? "start \"\" \"" + support::Narrow(app.ExePath()) + "\"\r\n"
+                                : "start \"\" \"%DRIVEWAKE_RESTART_EXE%\"\r\n";
     EXPECT_EQ(app.ReadFolderFile(L"start.bat"), bat);
 
     ASSERT_TRUE(app.AdoptNewInstance(kWindowTimeoutMs)) << "no new instance came up";
@@ -563,6 +663,8 @@ TEST(ResetToDefaultsTest, RestartThatTheShellCannotStartIsReportedAndChangesAreS
     HWND error = FindMessageBox(app.Pid(), L"Drivewake", kWindowTimeoutMs);
     ASSERT_NE(error, nullptr) << (app.ExitCode(0) ? "the program ended without starting anything" : "no error box");
     EXPECT_NE(MessageBoxText(error).find(L"start.bat"), std::wstring::npos) << "the report does not name start.bat";
+    EXPECT_EQ(MessageBoxText(error).rfind(L"Cannot restart the program.\r\r", 0), 0u)
+        << support::Narrow(MessageBoxText(error));
     ASSERT_TRUE(PressButton(error, IDOK));
     ASSERT_TRUE(WaitFor([&] { return Gone(error); }, kStoreMs));
 

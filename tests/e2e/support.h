@@ -22,5 +22,7 @@ std::wstring CreateUniqueFolder(const std::wstring& parent, const wchar_t* prefi
 void CopyTree(const std::wstring& from, const std::wstring& to);
 using winebed::RemoveTree;
 bool FileExists(const std::wstring& path);
+// A file beside this test program (the build puts the fixtures there).
+std::wstring BesideTests(const wchar_t* name);
 
 }  // namespace dw::e2e::support

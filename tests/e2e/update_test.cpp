@@ -212,9 +212,10 @@ TEST_F(UpdateCheck, PopupLinkOpensTheAnsweredAddressOrElseTheHomePage) {
 }
 
 // Anyone on the user's network can refuse HTTPS and answer the plain-HTTP fall-back (a cafe's
-// Wi-Fi): such an answer may announce its version, but the link opens the home page, never the
-// address that came with it. The next start that gets an HTTPS answer keeps its address again.
-TEST_F(UpdateCheck, PlainHttpAnswerIsAnnouncedButItsLinkOpensTheHomePage) {
+// Wi-Fi): such an answer may announce its version, but the link opens the home page over HTTPS,
+// never the address that came with it nor the plain home page, which the same party could answer
+// with a download of its own. The next start that gets an HTTPS answer keeps its address again.
+TEST_F(UpdateCheck, PlainHttpAnswerIsAnnouncedButItsLinkOpensTheHomePageOverHttps) {
     const std::string named = "https://elsewhere.example/drivewake-5.2-setup.exe";
     test::SetServiceAnswer("5.2", named);
     {
@@ -224,8 +225,7 @@ TEST_F(UpdateCheck, PlainHttpAnswerIsAnnouncedButItsLinkOpensTheHomePage) {
         ASSERT_TRUE(popup);
         EXPECT_EQ(WindowText(PopupControl(popup, {newversionids::Panel1, newversionids::Panel2, newversionids::Label2})),
                   L"Click to download Drivewake 5.2");
-        // Wine adds the "/" to the bare home page address.
-        EXPECT_EQ(ClickLink(popup, browser), "http://" + test::ServiceHostOf(test::Port::PlainOnly) + "/\n");
+        EXPECT_EQ(ClickLink(popup, browser), "https://" + test::ServiceHostOf(test::Port::PlainOnly) + "/\n");
         EXPECT_EQ(Stored("CurrentVersion"), "5.2");
         EXPECT_EQ(Stored("CurrentURL"), "");
     }

@@ -10,6 +10,7 @@ Usage: service_test.py --state DIR --base-port B SUITE [unittest arguments]
 import argparse
 import http.client
 import os
+import shutil
 import subprocess
 import sys
 import threading
@@ -189,6 +190,30 @@ class FeedbackStore(unittest.TestCase):
         self.assertEqual(self.send(feedback_fields(message)), (200, "OK\r\n"))
         self.assertEqual(stored_count(self.store, message), 1)
 
+    def test_the_repeat_check_looks_up_a_digest_in_an_index(self):
+        # A flood of long messages must not make each one compare its text with every row of the
+        # last five minutes under the write lock (bench/feedback_repeat.php has the figures): the
+        # database answers the service's repeat check from the index on the digest.
+        self.assertEqual(self.send(feedback_fields(unique("first"))), (200, "OK\r\n"))
+        out, err = storectl(self.store, "plan").communicate(timeout=30)
+        self.assertEqual(err, "")
+        self.assertIn("feedback_digest", out)
+
+    def test_the_table_of_an_older_service_is_brought_up_to_date(self):
+        older = self.store + "-old"
+        recent, earlier = unique("sent a minute before the update"), unique("sent an hour before the update")
+        _, err = storectl(older, "older", recent.encode().hex(), "60", earlier.encode().hex(), "3600").communicate(
+            timeout=60)
+        self.assertEqual(err, "")
+        # The message of a minute ago is still a repeat; the one of an hour ago is not.
+        for message, count in ((recent, 1), (earlier, 2)):
+            with self.subTest(message):
+                self.assertEqual(post("/php/feedback.php", feedback_fields(message), store=older), (200, "OK\r\n"))
+                self.assertEqual(stored_count(older, message), count)
+        out, err = storectl(older, "plan").communicate(timeout=30)
+        self.assertEqual(err, "")
+        self.assertIn("feedback_digest", out)
+
     def test_feedback_list_escapes_control_characters_in_every_field(self):
         # C1 controls: CSI (U+009B), OSC (U+009D), ST (U+009C), NEL (U+0085); terminals act on them.
         message = unique("Clear\u009b2J the screen\u0085\ttab")
@@ -223,6 +248,39 @@ class Privacy(unittest.TestCase):
         self.assertNotEqual(status, 200)
         self.assertNotIn(email.encode(), body)
         self.assertFalse(os.path.exists(os.path.join(args.state, "exposed", "data")))
+
+    def test_a_store_linked_into_the_document_root_stops_the_service(self):
+        # B+7's document root is STATE/exposed. Outside it: a data folder that is a link into it,
+        # and a database file that is a link into it; both targets are yet to be made, as they would
+        # be made through the links.
+        exposed = os.path.join(args.state, "exposed")
+        folder, behind = os.path.join(args.state, "linked-folder"), os.path.join(exposed, "behind-link")
+        files, leaked = os.path.join(args.state, "linked-file"), os.path.join(exposed, "leaked.sqlite")
+        elsewhere = os.path.join(args.state, "linked-elsewhere.sqlite")
+        for path in (folder, os.path.join(files, "feedback.sqlite"), leaked, elsewhere):
+            if os.path.lexists(path):
+                os.remove(path)
+        shutil.rmtree(behind, ignore_errors=True)
+        os.makedirs(files, exist_ok=True)
+        os.symlink(behind, folder)
+        os.symlink(leaked, os.path.join(files, "feedback.sqlite"))
+        refused = (500, "ERROR: the service is not configured\r\n")
+        email = "private@example.com"
+        for store, target in (("linked-folder", behind), ("linked-file", leaked)):
+            with self.subTest(store):
+                self.assertEqual(post("/php/feedback.php", feedback_fields(unique("Hello"), email), port_offset=7,
+                                      store=store), refused)
+                self.assertFalse(os.path.exists(target))
+        os.makedirs(behind)
+        self.assertEqual(post("/php/feedback.php", feedback_fields(unique("Hello"), email), port_offset=7,
+                              store="linked-folder"), refused)
+        self.assertEqual(os.listdir(behind), [])
+        # A link that leads elsewhere is fine.
+        os.remove(os.path.join(files, "feedback.sqlite"))
+        os.symlink(elsewhere, os.path.join(files, "feedback.sqlite"))
+        self.assertEqual(post("/php/feedback.php", feedback_fields(unique("Hello"), email), store="linked-file"),
+                         (200, "OK\r\n"))
+        self.assertTrue(os.path.exists(elsewhere))
 
     def test_the_test_service_serves_nothing_but_the_endpoints(self):
         # The tests' service runs as the local example does: only php/, through builtin-router.php.

@@ -7,11 +7,11 @@ declare(strict_types=1);
 function test_store_open(string $state, string $store): ?PDO
 {
     $options = [PDO::ATTR_ERRMODE => PDO::ERRMODE_EXCEPTION];
-    if ($store === 'pgsql') {
-        $db = new PDO(trim((string)file_get_contents($state . '/postgres/dsn')), null, null, $options);
+    if ($store === 'pgsql' || $store === 'pgsql-old') {
+        $db = new PDO(test_store_dsn($state, $store), null, null, $options);
         $tables = "SELECT COUNT(*) FROM pg_tables WHERE schemaname = current_schema() AND tablename = 'feedback'";
     } else {
-        $file = $state . '/data/feedback.sqlite';
+        $file = $state . ($store === 'sqlite-old' ? '/data-old' : '/data') . '/feedback.sqlite';
         if (!is_file($file)) {
             return null;
         }
@@ -19,4 +19,11 @@ function test_store_open(string $state, string $store): ?PDO
         $tables = "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = 'feedback'";
     }
     return (int)$db->query($tables)->fetchColumn() > 0 ? $db : null;
+}
+
+// The data source name of a PostgreSQL store (see config.php).
+function test_store_dsn(string $state, string $store): string
+{
+    $dsn = trim((string)file_get_contents($state . '/postgres/dsn'));
+    return $store === 'pgsql-old' ? str_replace('dbname=postgres', 'dbname=older', $dsn) : $dsn;
 }

@@ -3,6 +3,7 @@
 #include <climits>
 #include <string>
 
+#include "base/utf.h"
 #include "settings/inifile.h"
 
 namespace dw {
@@ -116,35 +117,87 @@ TEST(ParseDecimal, SaturatesInsteadOfWrapping) {
     EXPECT_EQ(ParseDecimal("+"), std::nullopt);
 }
 
-TEST(IniStore, DamagedBytesGiveAnEmptyStore) {
+// One stray byte loses nothing: a line that is not UTF-8 (a path typed in an editor that saves in
+// the ANSI code page) is decoded from that code page, and control characters other than tab are
+// dropped, in names and values alike. The rest of the file is read as it is.
+TEST(IniStore, ForeignBytesInALineAreReadNotRefused) {
+    // A stand-in for the system's code page (Windows-1252 has ISO 8859-1's letters), which counts
+    // the lines it decodes.
+    int decoded = 0;
+    const IniStore::AnsiDecoder ansi = [&](std::string_view bytes) {
+        ++decoded;
+        return Latin1ToUtf8(bytes);
+    };
+    struct Case {
+        const char* what;
+        std::string line;      // after "[Settings]\r\nDrive=C\r\n"
+        const char* key;
+        std::string expected;  // the value read
+        int decodedLines;
+    };
+    const Case cases[] = {
+        {"ANSI path", "Yol=D:\\M\xFCller\\x.txt\r\n", "Yol", "D:\\M\xC3\xBCller\\x.txt", 1},
+        {"lone continuation byte", "x=\x80\r\n", "x", "", 1},  // U+0080 is a C1 control: dropped
+        {"truncated sequence", "x=\xE2\x82\r\n", "x", "\xC3\xA2", 1},  // U+0082 dropped
+        {"overlong slash", "x=\xC0\xAF\r\n", "x", "\xC3\x80\xC2\xAF", 1},
+        {"UTF-16 surrogate", "x=\xED\xA0\x80\r\n", "x", "\xC3\xAD\xC2\xA0", 1},
+        {"escape sequence", "x=\x1B[31mred\r\n", "x", "[31mred", 0},
+        {"NUL bytes inside", std::string("x=C\0D\r\n", 7), "x", "CD", 0},
+        {"tab kept, DEL and C1 dropped", "x=a\tb\x7F\xC2\x85" "c\r\n", "x", "a\tbc", 0},
+        {"control character in the name", "\x01Interval\x02=45\r\n", "Interval", "45", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool damaged = true;
+        decoded = 0;
+        IniStore ini = IniStore::Parse("[Settings]\r\nDrive=C\r\n" + c.line + "ShowErrors=ON\r\n", &damaged, ansi);
+        EXPECT_FALSE(damaged);
+        EXPECT_EQ(decoded, c.decodedLines);
+        EXPECT_EQ(ini.ReadString("Settings", "Drive", ""), "C");
+        EXPECT_EQ(ini.ReadString("Settings", c.key, "?"), c.expected);
+        EXPECT_EQ(ini.ReadString("Settings", "ShowErrors", ""), "ON");
+        // What is written back is UTF-8 without control characters, and reads back the same.
+        EXPECT_EQ(IniStore::Parse(ini.Serialize()), ini);
+    }
+    // Without a decoder, bytes are taken as ISO 8859-1.
+    EXPECT_EQ(IniStore::Parse("[S]\r\nx=M\xFCller\r\n").ReadString("S", "x", ""), "M\xC3\xBCller");
+}
+
+// Only bytes in which no line is a settings line are no settings file: they give an empty store.
+TEST(IniStore, BytesWithoutOneSettingsLineAreDamaged) {
     const std::string valid = "[Settings]\r\nDrive=C\r\n";
     struct Case {
         const char* what;
         std::string bytes;
+        bool damaged;
     };
     const Case cases[] = {
-        {"NUL byte", std::string("[Settings]\r\nDrive=C\0D\r\n", 23)},
-        {"UTF-16 with BOM", std::string("\xFF\xFE[\0S\0]\0", 8)},
-        {"lone continuation byte", valid + "x=\x80\r\n"},
-        {"truncated sequence at end", valid + "x=\xE2\x82"},
-        {"overlong slash", valid + "x=\xC0\xAF\r\n"},
-        {"UTF-16 surrogate", valid + "x=\xED\xA0\x80\r\n"},
-        {"past U+10FFFF", valid + "x=\xF4\x90\x80\x80\r\n"},
-        {"control character", valid + "x=\x1B[31m\r\n"},
-        {"over the size limit", valid + "x=" + std::string(kMaxIniFileBytes, 'a') + "\r\n"},
+        {"filled with NUL bytes after a power loss", std::string(4096, '\0'), true},
+        {"binary", std::string("\x7F" "ELF\x02\x01\x01\x00\x00\xFF\xFE\x01", 12), true},
+        {"UTF-16 with BOM", std::string("\xFF\xFE[\0S\0]\0\r\0\n\0D\0=\0C\0\r\0\n\0", 22), true},
+        {"text without a section", "Drive=C\r\nInterval=45\r\n", true},
+        {"over the size limit", valid + "x=" + std::string(kMaxIniFileBytes, 'a') + "\r\n", true},
+        {"a settings file cut short by NUL bytes", valid + std::string(512, '\0'), false},
+        {"only a comment", "; nothing set yet\r\n", false},
+        {"only blanks and line ends", " \t\r\n\r\n", false},
     };
     for (const Case& c : cases) {
-        bool damaged = false;
+        SCOPED_TRACE(c.what);
+        bool damaged = !c.damaged;
         IniStore ini = IniStore::Parse(c.bytes, &damaged);
-        EXPECT_TRUE(damaged) << c.what;
-        EXPECT_TRUE(ini.Empty()) << c.what;
+        EXPECT_EQ(damaged, c.damaged);
+        if (c.damaged) {
+            EXPECT_TRUE(ini.Empty());
+        }
     }
-    // The same file without the fault loads, and UTF-8 names and values are fine.
+    // UTF-8 names and values are read as they are.
     bool damaged = true;
     IniStore ini = IniStore::Parse(valid + "Yol=C:\\Belgeler\\\xC3\xA7\xC4\xB1kt\xC4\xB1.txt \xF0\x9F\x98\x80\r\n", &damaged);
     EXPECT_FALSE(damaged);
     EXPECT_EQ(ini.ReadString("Settings", "Drive", ""), "C");
     EXPECT_EQ(ini.ReadString("Settings", "Yol", ""), "C:\\Belgeler\\\xC3\xA7\xC4\xB1kt\xC4\xB1.txt \xF0\x9F\x98\x80");
+    ini = IniStore::Parse(valid + std::string(512, '\0'));
+    EXPECT_EQ(ini.ReadString("Settings", "Drive", ""), "C");
 }
 
 // An empty file (a Scoop install links one in before the first start) holds no settings, and is no

@@ -98,13 +98,13 @@ TEST(StartBat, FiveLinesWithThePlainPathOrTheVariableThatHoldsIt) {
         "ECHO It is safe to delete this file.\r\n"
         "timeout 1\r\n";
     const std::string plain = "C:\\Program Files (x86)\\QUARVEL\\Drivewake\\dvwake.exe";
-    EXPECT_EQ(StartBatText(plain), head + "\"" + plain + "\"\r\n");
+    EXPECT_EQ(StartBatText(plain), head + "start \"\" \"" + plain + "\"\r\n");
     // Letters outside ASCII change with the console's code page, and "%" would be expanded.
     for (const char* path : {"C:\\Users\\Jos\xC3\xA9\\Drive wake\\dvwake.exe", "C:\\100%\\dvwake.exe",
                              "C:\\tab\there\\dvwake.exe"}) {
         SCOPED_TRACE(path);
         EXPECT_FALSE(IsPlainBatchPath(path));
-        EXPECT_EQ(StartBatText(path), head + "\"%DRIVEWAKE_RESTART_EXE%\"\r\n");
+        EXPECT_EQ(StartBatText(path), head + "start \"\" \"%DRIVEWAKE_RESTART_EXE%\"\r\n");
     }
     EXPECT_TRUE(IsPlainBatchPath("C:\\a b (x86)\\&^!;,=+'~#@$\\dvwake.exe"));
 }

@@ -344,12 +344,14 @@ TEST_F(UpdateCheck, HttpsFailingThenHttpAnsweringIsAGoodAnswerWithoutItsAddress)
     EXPECT_EQ(Stored(storevalue::CurrentURL), "");
     EXPECT_EQ(result.latestVersion, "5.2");
     EXPECT_EQ(result.downloadUrl, "");
+    EXPECT_TRUE(result.overPlainHttp);
     EXPECT_TRUE(result.showPopup);
 
     httpsAnswer = GoodAnswer("5.2", "https://www.example.com/dl/");
     calls.clear();
     Run();
     ASSERT_EQ(calls.size(), 1u);
+    EXPECT_FALSE(result.overPlainHttp);
     EXPECT_EQ(Stored(storevalue::CurrentURL), ScrambleText("https://www.example.com/dl/", kCheckSeed));
     EXPECT_EQ(result.downloadUrl, "https://www.example.com/dl/");
     EXPECT_EQ(Stored(storevalue::LastUpdateCheckCount), "2");

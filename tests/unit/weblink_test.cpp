@@ -52,5 +52,17 @@ TEST(LinkTarget, OnlyWellFormedWebAddressesReachTheShell) {
     }
 }
 
+// Whoever answered a plain request for the update check can answer a plain request for the home
+// page too: an announcement over plain HTTP links to the home page over HTTPS, whatever it named.
+TEST(PopupLinkTarget, PlainHttpAnnouncementsOpenTheHomePageOverHttps) {
+    const std::string host = "www.example.org:8443";
+    for (const char* address : {"https://www.example.com/download/", "", "file:///C:/x.bat"}) {
+        SCOPED_TRACE(address);
+        EXPECT_EQ(PopupLinkTarget(address, true, host), "https://www.example.org:8443/");
+        EXPECT_EQ(PopupLinkTarget(address, false, host), LinkTarget(address, host));
+    }
+    EXPECT_EQ(PopupLinkTarget("", false, host), "http://www.example.org:8443");
+}
+
 }  // namespace
 }  // namespace dw

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <random>
 #include <string>
@@ -124,10 +125,8 @@ TEST_F(SettingsFileTest, DamagedFileGivesAnEmptyStoreAndIsKeptAsBadByTheFirstFlu
         std::string bytes;
     };
     const Case cases[] = {
-        {"NUL bytes", std::string("[Settings]\r\nDrive=CD\r\n\0\0\0\0", 26)},
+        {"NUL bytes after a power loss", std::string(300, '\0')},
         {"UTF-16", std::string("\xFF\xFE[\0S\0]\0\r\0\n\0D\0=\0C\0\r\0\n\0", 22)},
-        {"invalid UTF-8", "[Settings]\r\nDrive=C\xC3\x28\r\n"},
-        {"ANSI path", "[Settings]\r\nInterval=45\r\n\r\n[FileLocations]\r\nD=D:\\M\xFCller\\x.txt\r\n"},
         {"binary", std::string("\x7F" "ELF\x02\x01\x01\x00\x00", 9)},
         {"too big", "[Settings]\r\nDrive=CD\r\n" + std::string(kMaxIniFileBytes, ';')},
     };
@@ -159,28 +158,98 @@ TEST_F(SettingsFileTest, DamagedFileGivesAnEmptyStoreAndIsKeptAsBadByTheFirstFlu
     }
 }
 
-// A file that another program held without sharing while the store was opened could not be read:
-// it is kept the same way, not written over.
-TEST_F(SettingsFileTest, FileThatCouldNotBeReadAtOpeningIsKeptAsBad) {
-    const std::string text = "[Settings]\r\nInterval=45\r\n\r\n";
-    test::WriteBytes(Ini(), text);
-    HANDLE holder = CreateFileW(Ini().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+// A line in the ANSI code page and a stray control character lose nothing: the file is read, and
+// the first flush writes it back in UTF-8 without keeping a copy aside.
+TEST_F(SettingsFileTest, AnsiLinesAndControlCharactersAreRead) {
+    test::WriteBytes(Ini(), "[Settings]\r\nInterval=45\x1B\r\nShowErrors=ON\r\n\r\n"
+                            "[FileLocations]\r\nD=D:\\Sicherung\\M\xFCller.txt\r\n");
     SettingsFile settings;
     settings.Open(Ini());
-    CloseHandle(holder);
-    EXPECT_TRUE(settings.Store().Empty());
+    EXPECT_EQ(settings.ReadInteger("Settings", "Interval", 30), 45);
+    EXPECT_EQ(settings.ReadString("FileLocations", "D", ""), FromAnsi("D:\\Sicherung\\M\xFCller.txt"));
+    EXPECT_EQ(settings.ReadString("FileLocations", "D", ""), "D:\\Sicherung\\M\xC3\xBCller.txt")
+        << "the test prefix's ANSI code page is not Windows-1252";
 
     settings.WriteString("Settings", "Drive", "D");
     settings.Flush();
-    EXPECT_EQ(test::ReadBytes(Ini() + L".bad"), text);
-    EXPECT_EQ(IniValue(OnDisk(), "Settings", "Drive"), "D");
+    const std::string disk = OnDisk();
+    EXPECT_EQ(IniValue(disk, "Settings", "Interval"), "45");
+    EXPECT_EQ(IniValue(disk, "FileLocations", "D"), "D:\\Sicherung\\M\xC3\xBCller.txt");
+    EXPECT_FALSE(test::PathExists(Ini() + L".bad"));
+}
+
+// Opens settings.ini without sharing, as an editor, a backup tool or a virus scanner may, and lets
+// go after `holdMs` (from another thread), or when the holder is destroyed.
+class FileHolder {
+public:
+    FileHolder(const std::wstring& path, DWORD holdMs)
+        : file_(CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)) {
+        EXPECT_NE(file_, INVALID_HANDLE_VALUE);
+        if (holdMs != INFINITE) releaser_ = std::thread([this, holdMs] {
+            Sleep(holdMs);
+            Release();
+        });
+    }
+    ~FileHolder() {
+        if (releaser_.joinable()) releaser_.join();
+        Release();
+    }
+    void Release() {
+        HANDLE file = file_.exchange(INVALID_HANDLE_VALUE);
+        if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+    }
+
+private:
+    std::atomic<HANDLE> file_;
+    std::thread releaser_;
+};
+
+// Held for a moment while the store is opened: it is waited for and read.
+TEST_F(SettingsFileTest, FileHeldForAMomentAtOpeningIsWaitedFor) {
+    const std::string text = "[Settings]\r\nInterval=45\r\n\r\n";
+    test::WriteBytes(Ini(), text);
+    SettingsFile settings;
+    {
+        FileHolder holder(Ini(), 500);
+        settings.Open(Ini());
+    }
+    EXPECT_EQ(settings.ReadInteger("Settings", "Interval", 30), 45);
+    settings.WriteString("Settings", "Drive", "D");
+    settings.Flush();
+    EXPECT_EQ(IniValue(OnDisk(), "Settings", "Interval"), "45");
+    EXPECT_FALSE(test::PathExists(Ini() + L".bad"));
+}
+
+// Held through the whole wait: what the user had may be intact, so it is neither moved aside nor
+// written over, also once it is free again; every flush says why.
+TEST_F(SettingsFileTest, FileHeldThroughOpeningIsNeverMovedAsideOrWrittenOver) {
+    const std::string text = "[Settings]\r\nInterval=45\r\n\r\n";
+    test::WriteBytes(Ini(), text);
+    SettingsFile settings;
+    {
+        FileHolder holder(Ini(), INFINITE);
+        settings.Open(Ini());
+        EXPECT_TRUE(settings.Store().Empty());
+        settings.WriteString("Settings", "Drive", "D");
+        EXPECT_THROW(settings.Flush(), Win32Error);
+    }
+    try {
+        settings.Flush();
+        ADD_FAILURE() << "the flush after the file was free again wrote it";
+    } catch (const Win32Error& e) {
+        EXPECT_EQ(e.Code(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+        EXPECT_NE(std::string(e.what()).find("settings.ini"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(test::ReadBytes(Ini()), text);
+    EXPECT_FALSE(test::PathExists(Ini() + L".bad"));
+    EXPECT_FALSE(test::PathExists(Ini() + L".new"));
+    EXPECT_EQ(settings.ReadString("Settings", "Drive", ""), "D");  // kept in the store
 }
 
 // When the unloadable file cannot be moved aside, the flush fails and leaves it alone; the change
 // waits in the store for a flush that can.
 TEST_F(SettingsFileTest, DamagedFileThatCannotBeKeptIsNotWrittenOver) {
-    const std::string damaged = "[Settings]\r\nInterval=45\r\nDrive=\xC4\r\n";
+    const std::string damaged(256, '\0');
     const std::wstring bad = Ini() + L".bad";
     struct Case {
         const char* name;

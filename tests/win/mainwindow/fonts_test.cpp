@@ -25,7 +25,7 @@ std::vector<HWND> Descendants(HWND parent) {
     std::vector<HWND> found;
     EnumChildWindows(
         parent,
-        [](HWND child, LPARAM param) -> BOOL {
+        [](HWND child, LPARAM param) CALLBACK -> BOOL {
             reinterpret_cast<std::vector<HWND>*>(param)->push_back(child);
             return TRUE;
         },
