@@ -472,7 +472,7 @@ void Form::MirrorLayout() {
     std::vector<HWND> windows{hwnd_};
     EnumChildWindows(
         hwnd_,
-        [](HWND child, LPARAM param) -> BOOL {
+        [](HWND child, LPARAM param) CALLBACK -> BOOL {
             reinterpret_cast<std::vector<HWND>*>(param)->push_back(child);
             return TRUE;
         },
