@@ -3,8 +3,9 @@
 # run beside a minimal program, so that the noise of a shared machine falls on both sides:
 #   1. size of each release executable (goal: at most 1 MB);
 #   2. start-up to the first complete paint of the main window under a warm wineserver, against a
-#      minimal Win32 program that only opens a window (bench/minimal_window.c), taking turns; the
-#      64-bit and the 32-bit program, each against a minimal program of its own architecture;
+#      minimal Win32 program that only opens a window (bench/minimal_window.c) and against one that
+#      makes the main window's controls and nothing behind them (bench/controls_window.c), taking
+#      turns; the 64-bit and the 32-bit program, each against programs of its own architecture;
 #   3. idle cost with the default settings (drive-list refresh on, nothing ticked): system calls
 #      per second of the program and of the wineserver, against a bare loop that only lists the
 #      drives once a second (bench/minimal_drives.c); both architectures again;
@@ -57,6 +58,21 @@ build_c() {  # name, extra flags; the 32-bit build is NAME32.exe
 build_c first_paint
 build_c minimal_window -mwindows
 build_c minimal_drives
+# The controls' program carries dvwake.exe's manifest (as the build wrote it) and icons.
+controls_src=("$root/bench/controls_window.c" "$root/bench/controls_window.rc" "$root/build/win64/generated/dvwake.manifest")
+for bits in 64 32; do
+  name=controls_window cross=x86_64-w64-mingw32
+  [[ $bits == 32 ]] && name=controls_window32 cross=i686-w64-mingw32
+  exe="$bench_dir/$name.exe" stale=0
+  for src in "${controls_src[@]}"; do [[ ! -f $exe || $src -nt $exe ]] && stale=1; done
+  if [[ $stale == 1 ]]; then
+    say "building $name.exe"
+    "$cross-windres" -I "$root/build/win64/generated" -I "$root/res" -O coff -o "$bench_dir/$name.res.o" \
+      "$root/bench/controls_window.rc"
+    "$cross-gcc" -O2 -Wall -Wextra -municode -mwindows -static -o "$exe" "$root/bench/controls_window.c" \
+      "$bench_dir/$name.res.o" -lcomctl32
+  fi
+done
 
 # ---- Wine bed ----
 # shellcheck source-path=SCRIPTDIR source=../scripts/winebed.sh
@@ -83,14 +99,15 @@ cp "$root/build/win64/dvwake.exe" "$app/"
 cp "$root/build/win32/dvwake.exe" "$app32/dvwake32.exe"
 cp -r "$root/dist/." "$app/"
 cp -r "$root/dist/." "$app32/"
-cp "$bench_dir/minimal_window.exe" "$bench_dir/minimal_drives.exe" "$app/"
-cp "$bench_dir/minimal_window32.exe" "$bench_dir/minimal_drives32.exe" "$app32/"
+cp "$bench_dir/minimal_window.exe" "$bench_dir/minimal_drives.exe" "$bench_dir/controls_window.exe" "$app/"
+cp "$bench_dir/minimal_window32.exe" "$bench_dir/minimal_drives32.exe" "$bench_dir/controls_window32.exe" "$app32/"
 win() { printf 'Z:%s' "${1//\//\\}"; }
 
 # ---- 2. start-up to first paint ----
 say "start-up: $runs runs each, taking turns (one warm-up run each first)"
-paint_programs=("$(win "$app/dvwake.exe")" "$(win "$app/minimal_window.exe")"
-                "$(win "$app32/dvwake32.exe")" "$(win "$app32/minimal_window32.exe")")
+paint_programs=("$(win "$app/dvwake.exe")" "$(win "$app/minimal_window.exe")" "$(win "$app/controls_window.exe")"
+                "$(win "$app32/dvwake32.exe")" "$(win "$app32/minimal_window32.exe")"
+                "$(win "$app32/controls_window32.exe")")
 wine "$bench_dir/first_paint.exe" 1 "${paint_programs[@]}" >/dev/null 2>&1 || die "the warm-up run failed"
 out="$bench_dir/first_paint.txt"
 wine "$bench_dir/first_paint.exe" "$runs" "${paint_programs[@]}" \
@@ -102,11 +119,15 @@ echo "Start-up to the first complete paint of the main window (warm wineserver, 
 for bits in 64 32; do
   suffix=""; [[ $bits == 32 ]] && suffix=32
   app_ms="$(median "dvwake$suffix.exe")" min_ms="$(median "minimal_window$suffix.exe")"
-  [[ -n $app_ms && -n $min_ms ]] || die "no start-up figures in $out"
+  controls_ms="$(median "controls_window$suffix.exe")"
+  [[ -n $app_ms && -n $min_ms && -n $controls_ms ]] || die "no start-up figures in $out"
   echo "  $bits-bit:"
   printf '    %-22s %8s ms   (range %s ms)\n' "dvwake$suffix.exe" "$app_ms" "$(range "dvwake$suffix.exe")"
   printf '    %-22s %8s ms   (range %s ms)\n' "minimal_window$suffix.exe" "$min_ms" "$(range "minimal_window$suffix.exe")"
-  printf '    ratio dvwake / minimal   %.2f\n' "$(calc "$app_ms / $min_ms")"
+  printf '    %-22s %8s ms   (range %s ms)\n' "controls_window$suffix.exe" "$controls_ms" \
+    "$(range "controls_window$suffix.exe")"
+  printf '    ratio dvwake / minimal    %.2f\n' "$(calc "$app_ms / $min_ms")"
+  printf '    ratio dvwake / controls   %.2f   (goal: at most 1.05)\n' "$(calc "$app_ms / $controls_ms")"
 done
 
 # ---- 3. idle cost ----
