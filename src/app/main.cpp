@@ -117,6 +117,7 @@ TAppForm::TAppForm()
     SetUpControls();
     BuildMenus();
     SetMenuBar(mainMenu_);
+    CreateFirst(statusBar_);  // the layout goes by its height
     ConnectHandlers();
 }
 
@@ -490,6 +491,7 @@ void TAppForm::FormAfterMonitorDpiChanged() {
 // ---- layout and messages ----
 
 void TAppForm::FitListColumns() {
+    if (!CheckListBox1.Handle()) return;
     RECT rc{};
     GetClientRect(CheckListBox1.Handle(), &rc);
     int first = Scale(kDriveColumnWidth);
@@ -500,7 +502,7 @@ void TAppForm::FitListColumns() {
 }
 
 void TAppForm::Layout() {
-    if (!CheckListBox1.Handle()) return;
+    if (!statusBar_.Handle()) return;
     statusBar_.Resize();
     SIZE client = DesignClientSize();
     int statusHeight = MulDiv(statusBar_.Height(), 96, Dpi());

@@ -86,10 +86,10 @@ HWND Control::ParentHandle() const { return parent_ ? parent_->Handle() : owner_
 void Control::CreateHandle() {
     if (hwnd_) return;
     DWORD style = WS_CHILD | WS_CLIPSIBLINGS | style_ | (visible_ ? WS_VISIBLE : 0u) | (enabled_ ? 0u : WS_DISABLED);
-    hwnd_ = CreateWindowExW(exStyle_, className_, text_.c_str(), style, owner_.Scale(bounds_.left),
-                            owner_.Scale(bounds_.top), owner_.Scale(bounds_.right - bounds_.left),
-                            owner_.Scale(bounds_.bottom - bounds_.top), ParentHandle(),
-                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(id_)), GetModuleHandleW(nullptr), nullptr);
+    const RECT place = CreationBounds();
+    hwnd_ = CreateWindowExW(exStyle_, className_, text_.c_str(), style, place.left, place.top, place.right - place.left,
+                            place.bottom - place.top, ParentHandle(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(id_)),
+                            GetModuleHandleW(nullptr), nullptr);
     if (!hwnd_) dw::ThrowLastError("A control could not be created");
     if (KeepsLeftToRight()) {
         // Made in a mirrored form, the window inherited the form's layout: it keeps its own.
@@ -106,6 +106,11 @@ void Control::CreateHandle() {
     fontHeld_ = true;
     ApplyFont(heldFont_);
     HandleCreated();
+    // Made where its bounds put it: the layout finds it there.
+    if (placed_) {
+        appliedTarget_ = ScaledBounds();
+        appliedResult_ = WindowBounds();
+    }
 }
 
 void Control::ApplyFont(HFONT font) {
@@ -161,14 +166,6 @@ void Control::PlaceWindow(const RECT& target) {
                  SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void Control::ReapplyBounds() {
-    appliedTarget_ = appliedResult_ = RECT{0, 0, 0, 0};
-    if (!hwnd_ || !placed_) return;
-    const RECT target = ScaledBounds();
-    PlaceWindow(target);
-    appliedTarget_ = target;
-    appliedResult_ = WindowBounds();
-}
 
 RECT Control::WindowBounds() const {
     RECT r{};

@@ -87,8 +87,10 @@ protected:
     // anew (after Place, at a DPI change, when the form is mirrored). A control made of more than
     // one window places them all.
     virtual void PlaceWindow(const RECT& target);
-    // Places the window at its bounds again, even where it seems to be there already.
-    void ReapplyBounds();
+    // Where the window is made: its bounds (a control made of more than one window gives the
+    // place of the one it is).
+    virtual RECT CreationBounds() const { return ScaledBounds(); }
+    RECT ScaledBounds() const;  // the bounds in device pixels at the form's DPI
     // A control that shows a picture the system would draw mirrored keeps a left-to-right layout
     // in a mirrored form (its text still reads right to left); it puts its picture on the other
     // side itself where the picture has a side.
@@ -118,7 +120,6 @@ private:
     friend class Form;
     void CreateHandle();
     void ApplyBounds();
-    RECT ScaledBounds() const;  // the bounds in device pixels at the form's DPI
     bool HasNonClientArea() const;  // a border or a scroll bar around the client area
     void SendBehindIfClientPanel();
     static LRESULT CALLBACK SubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);

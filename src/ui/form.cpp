@@ -152,6 +152,10 @@ void Form::Create() {
     dpi_ = WindowDpi(hwnd_);
     SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(AcquireFont(formFont_)), FALSE);
     SetDesignClientSize(params_.designWidth, params_.designHeight, params_.centre);
+    if (createFirst_) {
+        createFirst_->CreateHandle();
+        Layout();
+    }
     for (Control* c : controls_) c->CreateHandle();
     for (Control* c : controls_) c->SendBehindIfClientPanel();
     for (auto& [id, timer] : timers_) timer->Arm();

@@ -122,6 +122,10 @@ public:
     void Create();
     // The menu bar the window is made with (call before Create); the window destroys it.
     void SetMenuBar(Menu& menu) { menuBar_ = &menu; }
+    // The control that Layout measures the others by (call before Create): its window is made
+    // first, and Layout then places the others before their windows exist, so that each is made
+    // where it belongs instead of being moved there (Layout must cope with controls not made yet).
+    void CreateFirst(Control& control) { createFirst_ = &control; }
     bool Created() const { return hwnd_ != nullptr; }
 
     HWND Handle() const { return hwnd_; }
@@ -242,6 +246,7 @@ private:
 
     FormParams params_;
     Menu* menuBar_ = nullptr;
+    Control* createFirst_ = nullptr;
     HWND hwnd_ = nullptr;
     int dpi_ = 96;
     int modalResult_ = 0;

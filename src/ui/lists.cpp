@@ -201,9 +201,13 @@ void ListView::HandleCreated() {
         col.cx = owner_.Scale(columns_[i].designWidth);
         ListView_InsertColumn(hwnd_, static_cast<int>(i), &col);
     }
-    if (!OnRowTip) return;
-    // The tooltip is told of the mouse by WindowProc (no subclass of its own); it asks the list
-    // for its text when it shows.
+}
+
+void ListView::MakeRowTip() {
+    // Made when the mouse first comes over the list, not with it: a window of its own, it would
+    // cost the first paint a few milliseconds under Wine. The tooltip is told of the mouse by
+    // WindowProc (no subclass of its own); it asks the list for its text when it shows.
+    rowTipMade_ = true;
     tooltip_ = CreateWindowExW(WS_EX_TOPMOST | (InMirroredForm() ? WS_EX_LAYOUTRTL : 0u), TOOLTIPS_CLASSW, nullptr,
                                WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, 0, 0, 0, 0, hwnd_, nullptr,
                                GetModuleHandleW(nullptr), nullptr);
@@ -322,6 +326,7 @@ void ListView::LayoutMirrored() {
 }
 
 LRESULT ListView::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_MOUSEMOVE && OnRowTip && !rowTipMade_) MakeRowTip();
     if (tooltip_ && msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST) {
         LVHITTESTINFO hit{};
         hit.pt = POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
@@ -521,37 +526,43 @@ SpinEdit::SpinEdit(Form& owner, int editId, int upDownId, int minValue, int maxV
     });
 }
 
+// The box and the arrows beside it share the spin edit's place: the arrows take its right-hand end
+// (the left-hand one in a mirrored form, whose coordinates run from the right), as wide as a
+// scroll bar's at the form's DPI.
+static RECT ArrowsPart(const RECT& place, int arrows) {
+    return RECT{place.right - std::min<LONG>(arrows, place.right - place.left), place.top, place.right, place.bottom};
+}
+
+RECT SpinEdit::CreationBounds() const {
+    RECT box = ScaledBounds();
+    box.right = ArrowsPart(box, owner_.Scale(kArrowsWidth)).left;
+    return box;
+}
+
 void SpinEdit::HandleCreated() {
-    // The up-down is no control of ours: it is made here and goes with the form's window. It is
-    // placed by the spin edit (UDS_ALIGNRIGHT would give it the system's width at any DPI), beside
-    // the box and over its right border, in front of it.
+    // The up-down is no control of ours: it is made here, where it belongs, and goes with the
+    // form's window. It is placed by the spin edit: UDS_ALIGNRIGHT would give it the system's
+    // width at any DPI.
+    const RECT arrows = ArrowsPart(ScaledBounds(), owner_.Scale(kArrowsWidth));
     upDown_ = CreateWindowExW(0, UPDOWN_CLASSW, L"",
                               WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | UDS_SETBUDDYINT | UDS_ARROWKEYS | UDS_NOTHOUSANDS,
-                              0, 0, 10, 10, ParentHandle(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(upDownId_)),
+                              arrows.left, arrows.top, arrows.right - arrows.left, arrows.bottom - arrows.top,
+                              ParentHandle(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(upDownId_)),
                               GetModuleHandleW(nullptr), nullptr);
-    SetWindowPos(upDown_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     SendMessageW(upDown_, UDM_SETBUDDY, reinterpret_cast<WPARAM>(hwnd_), 0);
     SendMessageW(upDown_, UDM_SETRANGE32, static_cast<WPARAM>(min_), static_cast<LPARAM>(max_));
     settingText_ = true;  // the buddy's text is the value it already has: no change to report
     SendMessageW(upDown_, UDM_SETPOS32, 0, Value());
     settingText_ = false;
-    ReapplyBounds();
 }
 
 void SpinEdit::PlaceWindow(const RECT& target) {
-    // The arrows take the right-hand end of the box (the left-hand one in a mirrored form, whose
-    // coordinates run from the right), as wide as a scroll bar's at the form's DPI.
-    const int arrows = std::min<int>(owner_.Scale(kArrowsWidth), target.right - target.left);
-    RECT window{}, client{};
-    GetWindowRect(hwnd_, &window);
-    GetClientRect(hwnd_, &client);
-    const int border = std::max<int>(0, (window.right - window.left - client.right) / 2);
-    const int height = target.bottom - target.top;
-    SetWindowPos(hwnd_, nullptr, target.left, target.top, target.right - target.left - arrows + border, height,
+    const RECT arrows = ArrowsPart(target, owner_.Scale(kArrowsWidth));
+    SetWindowPos(hwnd_, nullptr, target.left, target.top, arrows.left - target.left, target.bottom - target.top,
                  SWP_NOZORDER | SWP_NOACTIVATE);
     if (!upDown_) return;
     // Moved, the arrows are drawn anew: Wine leaves a moved up-down undrawn.
-    SetWindowPos(upDown_, nullptr, target.right - arrows, target.top, arrows, height,
+    SetWindowPos(upDown_, nullptr, arrows.left, arrows.top, arrows.right - arrows.left, arrows.bottom - arrows.top,
                  SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);
     if (IsWindowVisible(upDown_)) InvalidateRect(upDown_, nullptr, TRUE);
 }

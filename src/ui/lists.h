@@ -128,7 +128,9 @@ private:
     std::vector<Column> columns_;
     int updating_ = 0;
     bool clickPending_ = false;
-    HWND tooltip_ = nullptr;  // the rows' tooltip, made with the list when OnRowTip is set
+    void MakeRowTip();
+    HWND tooltip_ = nullptr;  // the rows' tooltip (with OnRowTip), made when the mouse first comes
+    bool rowTipMade_ = false;
     int tipRow_ = -1;         // the row the tooltip speaks of
     std::wstring tipText_;
     friend class ListUpdate;
@@ -159,8 +161,11 @@ public:
     std::function<void()> OnChange;
 
 protected:
+    RECT CreationBounds() const override;
     void HandleCreated() override;
     void PlaceWindow(const RECT& target) override;
+    // The arrows go to the box's other end, even where the box itself stays.
+    void LayoutMirrored() override { PlaceWindow(ScaledBounds()); }
 
 private:
     int min_, max_;
