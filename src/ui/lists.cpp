@@ -540,16 +540,17 @@ RECT SpinEdit::CreationBounds() const {
 }
 
 void SpinEdit::HandleCreated() {
-    // The up-down is no control of ours: it is made here, where it belongs, and goes with the
-    // form's window. It is placed by the spin edit: UDS_ALIGNRIGHT would give it the system's
-    // width at any DPI.
+    // The up-down is no control of ours: it is made here and goes with the form's window. It is
+    // placed by the spin edit: UDS_ALIGNRIGHT would give it the system's width at any DPI, and
+    // Wine gives it that width when it is handed its buddy, so it is placed after that.
     const RECT arrows = ArrowsPart(ScaledBounds(), owner_.Scale(kArrowsWidth));
     upDown_ = CreateWindowExW(0, UPDOWN_CLASSW, L"",
                               WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | UDS_SETBUDDYINT | UDS_ARROWKEYS | UDS_NOTHOUSANDS,
-                              arrows.left, arrows.top, arrows.right - arrows.left, arrows.bottom - arrows.top,
-                              ParentHandle(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(upDownId_)),
+                              0, 0, 0, 0, ParentHandle(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(upDownId_)),
                               GetModuleHandleW(nullptr), nullptr);
     SendMessageW(upDown_, UDM_SETBUDDY, reinterpret_cast<WPARAM>(hwnd_), 0);
+    SetWindowPos(upDown_, nullptr, arrows.left, arrows.top, arrows.right - arrows.left, arrows.bottom - arrows.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
     SendMessageW(upDown_, UDM_SETRANGE32, static_cast<WPARAM>(min_), static_cast<LPARAM>(max_));
     settingText_ = true;  // the buddy's text is the value it already has: no change to report
     SendMessageW(upDown_, UDM_SETPOS32, 0, Value());

@@ -57,10 +57,11 @@ TEST_F(MainWindowDpi, ArrowsAndTickBoxesTakeTheSizeOfEachDpi) {
     struct Case {
         int dpi, arrows, tickBox;
     };
-    // 17 design pixels for the arrows' width, 16 for a tick box; and back at 96 DPI.
-    for (const Case& c : {Case{144, 26, 24}, Case{192, 34, 32}, Case{120, 21, 20}, Case{96, 17, 16}}) {
+    // 17 design pixels for the arrows' width, 16 for a tick box: as made, and back at 96 DPI. (As
+    // made at 96 DPI, the list keeps its own tick boxes: 0.)
+    for (const Case& c : {Case{96, 17, 0}, Case{144, 26, 24}, Case{192, 34, 32}, Case{120, 21, 20}, Case{96, 17, 16}}) {
         SCOPED_TRACE(c.dpi);
-        MoveToDpi(c.dpi);
+        if (c.dpi != form_.Dpi()) MoveToDpi(c.dpi);  // the first: as the window was made
         ASSERT_EQ(form_.Dpi(), c.dpi);
         const RECT box = InParent(form_.SpinEdit1.Handle());
         const RECT arrows = InParent(form_.SpinEdit1.UpDown());
@@ -73,6 +74,7 @@ TEST_F(MainWindowDpi, ArrowsAndTickBoxesTakeTheSizeOfEachDpi) {
         EXPECT_GT(arrows.right, box.right);
         // Box and arrows together fill the interval control's place.
         EXPECT_EQ(arrows.right - box.left, form_.Scale(80));
+        if (c.tickBox == 0) continue;
         const SIZE tick = TickBoxSize(form_.CheckListBox1.Handle());
         EXPECT_EQ(tick.cx, c.tickBox);
         EXPECT_EQ(tick.cy, c.tickBox);
