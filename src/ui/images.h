@@ -3,12 +3,18 @@
 
 #include <windows.h>
 
+#include <functional>
+
 #include "base/handle.h"
 
 namespace ui {
 
 // The icon resource `name` at `px` x `px` (the closest entry, scaled down when needed).
 dw::UniqueIcon LoadIconAtSize(const wchar_t* name, int px);
+
+// A width x height 32-bit top-down bitmap with premultiplied alpha of what `draw` paints into a
+// DC; what it leaves untouched is transparent.
+dw::UniqueBitmap DrawTransparent(int width, int height, const std::function<void(HDC)>& draw);
 
 // A 32-bit top-down bitmap of the icon with premultiplied alpha (for menu items), or, when
 // `background` is a colour, painted over that colour.

@@ -10,6 +10,7 @@
 #include "base/handle.h"
 #include "base/text.h"
 #include "base/winstr.h"
+#include "ui/images.h"
 
 namespace ui {
 
@@ -254,65 +255,22 @@ void DrawCheckBox(HDC dc, HWND list, int px, bool checked) {
     DrawFrameControl(dc, &box, DFC_BUTTON, DFCS_BUTTONCHECK | DFCS_MONO | (checked ? DFCS_CHECKED : 0u));
 }
 
-// The two tick boxes side by side in a 2px x px strip, drawn over `background`; its pixels are
-// 32-bit, top-down.
-std::vector<uint32_t> DrawCheckBoxes(HWND list, int px, COLORREF background) {
-    std::vector<uint32_t> pixels;
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-    bi.bmiHeader.biWidth = 2 * px;
-    bi.bmiHeader.biHeight = -px;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    dw::UniqueBitmap strip(CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
-    if (!strip) return pixels;
-    dw::MemoryDC dc(nullptr);
-    dw::ScopedSelect select(dc.get(), strip.get());
-    dw::UniqueHandle<HGDIOBJ, DeleteObject> brush(CreateSolidBrush(background));
-    RECT all{0, 0, 2 * px, px};
-    FillRect(dc.get(), &all, static_cast<HBRUSH>(brush.get()));
-    for (int checked = 0; checked < 2; ++checked) {
-        SetViewportOrgEx(dc.get(), checked * px, 0, nullptr);
-        DrawCheckBox(dc.get(), list, px, checked != 0);
-    }
-    GdiFlush();
-    const auto* p = static_cast<const uint32_t*>(bits);
-    pixels.assign(p, p + static_cast<size_t>(2 * px) * px);
-    return pixels;
-}
-
 }  // namespace
 
 void ListView::FitCheckBoxes() {
     const int px = owner_.Scale(kCheckBoxDesignPx);
     // At 96 DPI the list's own boxes are the right size: none are made at start-up.
     if (px == checkBoxesPx_ || (checkBoxesPx_ == 0 && px == kCheckBoxDesignPx)) return;
-    // Transparent around the box, so that a selected row's colour shows there too: each pixel's
-    // alpha follows from the boxes drawn over black and over white (the colour over black is
-    // already premultiplied).
-    const std::vector<uint32_t> black = DrawCheckBoxes(hwnd_, px, RGB(0, 0, 0));
-    const std::vector<uint32_t> white = DrawCheckBoxes(hwnd_, px, RGB(255, 255, 255));
-    if (black.empty() || black.size() != white.size()) return;
-    std::vector<uint32_t> strip(black.size());
-    for (size_t i = 0; i < strip.size(); ++i) {
-        const int diff = static_cast<int>(white[i] >> 8 & 0xFF) - static_cast<int>(black[i] >> 8 & 0xFF);
-        strip[i] = static_cast<uint32_t>(255 - std::clamp(diff, 0, 255)) << 24 | (black[i] & 0x00FFFFFFu);
-    }
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-    bi.bmiHeader.biWidth = 2 * px;
-    bi.bmiHeader.biHeight = -px;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    dw::UniqueBitmap bitmap(CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
-    HIMAGELIST boxes = bitmap ? ImageList_Create(px, px, ILC_COLOR32, 2, 0) : nullptr;
+    // The two side by side, transparent around the box (a selected row's colour shows there).
+    dw::UniqueBitmap strip = DrawTransparent(2 * px, px, [&](HDC dc) {
+        for (int checked = 0; checked < 2; ++checked) {
+            SetViewportOrgEx(dc, checked * px, 0, nullptr);
+            DrawCheckBox(dc, hwnd_, px, checked != 0);
+        }
+    });
+    HIMAGELIST boxes = strip ? ImageList_Create(px, px, ILC_COLOR32, 2, 0) : nullptr;
     if (!boxes) return;
-    std::copy(strip.begin(), strip.end(), static_cast<uint32_t*>(bits));
-    ImageList_Add(boxes, bitmap.get(), nullptr);  // two images of px x px: unticked, ticked
+    ImageList_Add(boxes, strip.get(), nullptr);  // two images of px x px: unticked, ticked
     // The list keeps the new boxes (and destroys them with itself); the ones it had go.
     HIMAGELIST old = ListView_SetImageList(hwnd_, boxes, LVSIL_STATE);
     if (old) ImageList_Destroy(old);
