@@ -1,6 +1,6 @@
 // Icons turned into the 32-bit bitmaps of menu items: what is transparent in the icon stays
 // transparent (alpha 0, colour 0), what is opaque keeps its colour with alpha 255, and a background
-// colour fills what the icon leaves free.
+// colour fills what the icon leaves free. Pictures drawn into a mirrored DC keep their orientation.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 
 #include "base/handle.h"
 #include "ui/images.h"
+#include "ui/picture.h"
 
 namespace {
 
@@ -73,6 +74,47 @@ TEST(MenuPictures, BackgroundFillsWhatTheIconLeavesFree) {
     ASSERT_EQ(px.size(), static_cast<size_t>(kPx * kPx));
     EXPECT_EQ(px[0], 0xFF0000FFu) << "corner: opaque blue";
     EXPECT_EQ(px[8 * kPx + 8], kRed) << "middle";
+}
+
+// A picture drawn into a mirrored DC (a window laid out right to left) goes to the mirrored place
+// but keeps its own orientation: a flag must not read backwards.
+TEST(Pictures, KeepTheirOrientationInAMirroredDc) {
+    constexpr uint32_t kBlue = 0xFF0000FFu;
+    ui::Pixels picture;
+    picture.width = 2;
+    picture.height = 1;
+    picture.data = {kRed, kBlue};  // red on the left, blue on the right
+    dw::UniqueBitmap bitmap = ui::ToBitmap(picture);
+    ASSERT_TRUE(bitmap);
+
+    constexpr int kWidth = 10;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = kWidth;
+    info.bmiHeader.biHeight = -1;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    dw::UniqueBitmap target(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    ASSERT_TRUE(target);
+    dw::MemoryDC dc(nullptr);
+    dw::ScopedSelect select(dc.get(), target.get());
+    ASSERT_NE(SetLayout(dc.get(), LAYOUT_RTL), GDI_ERROR);
+    ui::DrawPicture(dc.get(), bitmap.get(), 0, 0);
+    GdiFlush();
+    EXPECT_EQ(GetLayout(dc.get()), static_cast<DWORD>(LAYOUT_RTL)) << "the DC's layout is not given back";
+
+    const auto* p = static_cast<const uint32_t*>(bits);
+    int red = -1, blue = -1;
+    for (int x = 0; x < kWidth; ++x) {
+        if ((p[x] & 0x00FFFFFFu) == (kRed & 0x00FFFFFFu)) red = x;
+        if ((p[x] & 0x00FFFFFFu) == (kBlue & 0x00FFFFFFu)) blue = x;
+    }
+    ASSERT_GE(red, 0);
+    ASSERT_GE(blue, 0);
+    EXPECT_EQ(blue, red + 1) << "the picture was turned round";
+    EXPECT_GE(red, kWidth / 2) << "the picture is not at the mirrored place (the right-hand end)";
 }
 
 }  // namespace
