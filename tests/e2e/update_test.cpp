@@ -377,5 +377,23 @@ TEST_F(UpdateCheck, ExitWhileTheServiceStallsEndsCleanly) {
     EXPECT_EQ(app.ExitCode(0), std::optional<DWORD>(0));
 }
 
+TEST_F(UpdateCheck, InArabicThePopupIsMirroredWithItsIconAtTheRight) {
+    AppProcess::Options options = Copy(L"loopback");
+    options.settingsIni = "[Settings]\r\nLanguageFile=Arabic.lang.txt\r\n";
+    AppProcess app(options);
+    HWND popup = ShownPopup(app);
+    ASSERT_TRUE(popup);
+    EXPECT_NE(GetWindowLongW(popup, GWL_EXSTYLE) & WS_EX_LAYOUTRTL, 0);
+    // The icon at the right-hand end, the close button at the left-hand one, the texts between.
+    const RECT icon = ScreenRect(PopupControl(popup, {newversionids::Panel1, newversionids::Image1}));
+    const RECT texts = ScreenRect(PopupControl(popup, {newversionids::Panel1, newversionids::Panel2}));
+    const RECT close = ScreenRect(PopupControl(popup, {newversionids::Panel1, newversionids::Panel3}));
+    EXPECT_GE(icon.left, texts.right);
+    EXPECT_GE(texts.left, close.right);
+    // Still at the top-right corner of the screen: the popup's place does not follow the layout.
+    const RECT placed = ScreenRect(popup);
+    EXPECT_EQ(placed.right, GetSystemMetrics(SM_CXSCREEN) - 5);
+}
+
 }  // namespace
 }  // namespace dw::e2e
