@@ -92,9 +92,14 @@ void Control::CreateHandle() {
                             GetModuleHandleW(nullptr), nullptr);
     if (!hwnd_) dw::ThrowLastError("A control could not be created");
     if (KeepsLeftToRight()) {
-        // Made in a mirrored form, the window inherited the form's layout: it keeps its own.
+        // Made in a mirrored form, the window inherited the form's layout: it keeps its own, and
+        // its frame (a border, a scroll bar) is laid out again for it.
         const LONG exStyle = GetWindowLongW(hwnd_, GWL_EXSTYLE);
-        if (exStyle & WS_EX_LAYOUTRTL) SetWindowLongW(hwnd_, GWL_EXSTYLE, (exStyle & ~WS_EX_LAYOUTRTL) | WS_EX_RTLREADING);
+        if (exStyle & WS_EX_LAYOUTRTL) {
+            SetWindowLongW(hwnd_, GWL_EXSTYLE, (exStyle & ~WS_EX_LAYOUTRTL) | WS_EX_RTLREADING);
+            SetWindowPos(hwnd_, nullptr, 0, 0, 0, 0,
+                         SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
     }
     owner_.byHandle_[hwnd_] = this;
     // Subclassed the classic way: the control's own procedure is kept and called for whatever the
@@ -660,7 +665,7 @@ void TextBox::HandleCreated() {
 }
 
 DWORD TextBox::DirectionStyle() { return Application::RightToLeft() ? ES_RIGHT : 0u; }
-DWORD TextBox::DirectionExStyle() { return Application::RightToLeft() ? WS_EX_RTLREADING | WS_EX_LEFTSCROLLBAR : 0u; }
+DWORD TextBox::DirectionExStyle() { return Application::RightToLeft() ? WS_EX_RTLREADING : 0u; }
 
 Edit::Edit(Form& owner, int id, bool readOnly, Control* parent) : TextBox(owner, id, parent) {
     Define(L"EDIT", WS_TABSTOP | ES_AUTOHSCROLL | (readOnly ? ES_READONLY : 0u) | DirectionStyle(),

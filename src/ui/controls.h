@@ -289,8 +289,8 @@ public:
 protected:
     using Control::Control;
     void HandleCreated() override;
-    // Right to left a text box is not mirrored but aligned to the right, its text read from the
-    // right and its scroll bar on the left (Wine orders the text of a mirrored edit wrongly).
+    // Right to left a text box is not mirrored but aligned to the right and its text read from the
+    // right (Wine orders the text of a mirrored edit wrongly). Its scroll bar stays on the right.
     bool KeepsLeftToRight() const override { return true; }
     static DWORD DirectionStyle();
     static DWORD DirectionExStyle();

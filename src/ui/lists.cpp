@@ -132,9 +132,7 @@ void RichEdit::HandleCreated() {
     SendMessageW(hwnd_, EM_SHOWSCROLLBAR, SB_HORZ, TRUE);
     if (InMirroredForm()) {
         // Not mirrored itself (Wine lays a mirrored rich edit's text out from the left again): its
-        // paragraphs read from the right instead, with the scroll bar on the left.
-        SetWindowLongW(hwnd_, GWL_EXSTYLE, GetWindowLongW(hwnd_, GWL_EXSTYLE) | WS_EX_LEFTSCROLLBAR);
-        SetWindowPos(hwnd_, nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        // paragraphs read from the right instead.
         ReadFromRight();
     }
 }
