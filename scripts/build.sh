@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Configures (when needed) and builds the CMake trees:
 #   build/native  g++, Debug, pure library + unit tests under ASan/UBSan
-#   build/win64   x86_64 MinGW-w64, -O2: dvwake.exe and the Windows tests (run under Wine)
-#   build/win32   i686 MinGW-w64, -O2: the same for the 32-bit program (run under wine32)
+#   build/win64   x86_64 MinGW-w64, -Os: dvwake.exe and the Windows tests (run under Wine)
+#   build/win32   i686 MinGW-w64, -Os: the same for the 32-bit program (run under wine32)
 # Usage: scripts/build.sh [--target TARGET ...] [native|win64|win32 ...]   (default: all three)
 # Every tree is tried; the exit status is non-zero when any of them failed.
 # Building needs no Wine: the win64 tests are listed when ctest runs them. A Windows tree needs the
@@ -26,8 +26,10 @@ done
 
 log() { printf 'build: %s\n' "$*"; }
 
+# Built for size: the executables stay under 1 MB with every dialog and picture in (-O2 made the
+# 32-bit one about 185 KB larger and its first paint no quicker).
 release_flags=(-DCMAKE_BUILD_TYPE=Release
-               "-DCMAKE_C_FLAGS_RELEASE=-O2 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG")
+               "-DCMAKE_C_FLAGS_RELEASE=-Os -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELEASE=-Os -DNDEBUG")
 
 configure_args() {
   case $1 in
