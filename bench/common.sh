@@ -42,3 +42,14 @@ wait_settled() {
   done
   die "the program did not settle within 30 s"
 }
+
+# Replaces the shell with a 64-bit Windows program under Wine, so that the shell's PID becomes the
+# program's. Where wine32 is installed, `wine` is the 32-bit loader, which starts a 64-bit program
+# as a process of its own (through start.exe) and waits for it; the 64-bit loader runs it in place.
+exec_wine64() {
+  local loader=/usr/lib/wine/wine64
+  if [[ -x $loader ]]; then
+    WINELOADER="$loader" exec "$loader" "$@"
+  fi
+  exec wine "$@"
+}

@@ -200,7 +200,7 @@ run_app() {
   local line
   for line in ${DW_BENCH_SETTINGS:-}; do printf '%s\r\n' "$line" >>"$app_dir/settings.ini"; done
   [[ $mode == auto ]] && args=(/auto)
-  (cd "$app_dir" && exec wine dvwake.exe "${args[@]}" >"$log_dir/$name.out" 2>&1) &
+  (cd "$app_dir" && exec_wine64 dvwake.exe "${args[@]}" >"$log_dir/$name.out" 2>&1) &
   pid=$!
   started+=("$pid")
   wait_settled "$pid"
@@ -225,7 +225,7 @@ run_minimal() {
   mkfifo "$fifo"
   exec {fd}<>"$fifo"
   : >"$out"
-  wine "$minimal_exe" "$rounds" "${files[@]}" <&"$fd" >"$out" 2>"$log_dir/$name.err" &
+  exec_wine64 "$minimal_exe" "$rounds" "${files[@]}" <&"$fd" >"$out" 2>"$log_dir/$name.err" &
   pid=$!
   started+=("$pid")
   for ((i = 0; i < 300; i++)); do grep -q ready "$out" && break; sleep 0.1; done
