@@ -136,20 +136,64 @@ TEST(SlowDrive, WritesLongerThanTheIntervalNeverOverlapAndTheSkippedCyclesAreCou
     EXPECT_LE(SkippedInTip(tip), 4) << Narrow(tip);
 }
 
-// A top-level "ERROR" box of the process; how many there are.
+// Stop while a drive's step is under way: the cycle still serves its remaining rows, and no other
+// follows. Start again while that cycle is still going: the new run's first cycle follows it at
+// once, without waiting for the interval.
+TEST(SlowDrive, StopDuringACycleFinishesItsRowsAndStartAgainFollowsItAtOnce) {
+    DW_SKIP_WITHOUT_SLOW_DRIVE();
+    SlowDrive drive;
+    drive.SetWriteDelay(3000);
+    const wchar_t after = winebed::FreeDriveLetter(static_cast<wchar_t>(drive.Letter() + 1));
+    ASSERT_NE(after, 0);
+    WineDrive next(after, "next");  // the row after the slow drive's
+    AppProcess::Options options;
+    options.settingsIni = std::string("[Settings]\r\nDrive=") + drive.LetterA() + static_cast<char>(after) +
+                          "\r\nInterval=10\r\n";
+    AppProcess app(options);
+    ASSERT_TRUE(RowTicked(app, drive.Letter()));
+    ASSERT_TRUE(RowTicked(app, after));
+    const HWND start = StartButton(app);
+    const std::wstring file = next.Path(kDefaultFile);
+
+    ASSERT_TRUE(ClickButton(start, kAnswerMs));
+    const std::wstring stamp = app.Status();
+    ASSERT_TRUE(WaitFor([&] { return drive.WriteCounts().inflight == 1; }, 3000)) << "the slow write did not begin";
+    ASSERT_TRUE(ClickButton(start, kAnswerMs));  // Stop
+    EXPECT_EQ(WindowText(start), L"Start");
+    EXPECT_EQ(app.Status(), L"");
+    EXPECT_TRUE(WaitFor([&] { return ReadFileBytes(file) == Narrow(stamp) + "\r\n"; }, 8000))
+        << "the row after the slow one was not served: " << testing::PrintToString(ReadFileBytes(file));
+    EXPECT_FALSE(WaitFor([&] { return drive.WriteCounts().total > 1; }, 12000)) << "a cycle followed the Stop";
+
+    // Start, Stop and Start again while the slow write is under way.
+    ASSERT_TRUE(ClickButton(start, kAnswerMs));
+    const ULONGLONG started = GetTickCount64();
+    ASSERT_TRUE(WaitFor([&] { return drive.WriteCounts().total == 2 && drive.WriteCounts().inflight == 1; }, 3000));
+    ASSERT_TRUE(ClickButton(start, kAnswerMs));  // Stop
+    ASSERT_TRUE(ClickButton(start, kAnswerMs));  // Start
+    EXPECT_EQ(WindowText(start), L"STOP");
+    EXPECT_TRUE(WaitFor([&] { return drive.WriteCounts().total == 3; }, 8000)) << "no first cycle for the new run";
+    EXPECT_LT(GetTickCount64() - started, 9000u) << "the new run's first cycle waited for the interval";
+    EXPECT_EQ(drive.WriteCounts().most, 1);
+}
+
+// How many "ERROR" boxes of the process are open.
+struct ErrorBoxSearch {
+    DWORD pid;
+    int count = 0;
+};
+
+BOOL CALLBACK CountErrorBox(HWND window, LPARAM param) {
+    auto* search = reinterpret_cast<ErrorBoxSearch*>(param);
+    if (WindowPid(window) == search->pid && IsWindowVisible(window) && ClassName(window) == L"#32770" &&
+        WindowText(window) == L"ERROR")
+        ++search->count;
+    return TRUE;
+}
+
 int ErrorBoxes(DWORD pid) {
-    struct Search {
-        DWORD pid;
-        int count = 0;
-    } search{pid};
-    EnumWindows(
-        [](HWND w, LPARAM lp) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(lp);
-            if (WindowPid(w) == s->pid && IsWindowVisible(w) && ClassName(w) == L"#32770" && WindowText(w) == L"ERROR")
-                ++s->count;
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
+    ErrorBoxSearch search{pid};
+    EnumWindows(CountErrorBox, reinterpret_cast<LPARAM>(&search));
     return search.count;
 }
 
