@@ -16,6 +16,7 @@ set(DW_PURE_SOURCES
   engine/storedticks.cpp
   engine/driverows.cpp
   engine/writecycle.cpp
+  engine/cyclecourse.cpp
   engine/writetimes.cpp
   # settings
   settings/identity.cpp
@@ -61,6 +62,7 @@ set(DW_WIN_SOURCES
   about/versioninfo.cpp
   about/about.cpp
   # engine
+  engine/driveworker.cpp
   engine/drives.cpp
   engine/keepawake.cpp
   engine/editform.cpp

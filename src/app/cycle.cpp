@@ -1,6 +1,10 @@
-// The keep-awake write cycle of the main window: Start and STOP, one cycle over the ticked drives,
-// and the interval.
+// The keep-awake write cycle of the main window: Start and STOP, one cycle at a time over the
+// ticked drives, and the interval. The drives are written by the cycle's worker, one step per
+// drive; this thread reads each row and the options when the row's step starts and applies the
+// step's answer when it comes, so the window answers however long a drive takes.
 #include "app/main.h"
+
+#include "base/winstr.h"
 #include "engine/keepawake.h"
 #include "i18n/language.h"
 #include "settings/identity.h"
@@ -21,8 +25,10 @@ void TAppForm::SetRunning(bool running) {
 
 void TAppForm::BitBtn1Click() {
     if (Timer1.Enabled()) {
+        // A cycle under way finishes its remaining rows; none follows.
         SetRunning(false);
         Timer1.SetEnabled(false);
+        course_.Stop();
         statusBar_.SetText("");
         return;
     }
@@ -34,34 +40,75 @@ void TAppForm::BitBtn1Click() {
     }
     SetRunning(true);
     Timer1.SetEnabled(false);
-    writeTimes_.Restart();  // wake-ups are counted since Start
-    Timer1Timer();
+    writeTimes_.Restart();  // wake-ups and skipped cycles are counted since Start
+    // The first cycle at once, or, while a cycle of the run stopped before is still going, as soon
+    // as that one is over.
+    if (course_.Start()) BeginCycle();
     Timer1.SetInterval(static_cast<UINT>(IntervalSeconds()) * 1000u);
-    // A Stop pressed while the first cycle served messages wins.
     if (running_) Timer1.SetEnabled(true);
 }
 
+// A tick while a cycle runs starts nothing: two cycles never run at once, and the skipped one
+// counts for the drive that was still busy.
 void TAppForm::Timer1Timer() {
-    const std::string stamp = LocalStamp();
-    statusBar_.SetText(stamp);
-    const unsigned long long cycle = writeTimes_.BeginCycle();
-    std::string status = stamp;  // with the drives that woke up in this cycle
-    CycleHost host;
-    host.rowCount = [this] { return CheckListBox1.RowCount(); };
-    host.ticked = [this](int row) { return CheckListBox1.Checked(row); };
-    host.fileLocation = [this](int row) { return CheckListBox1.RowText(row, 1); };
-    host.autoDelete = [this] { return AutoDeleteTemporaryFile1.Checked(); };
-    host.autoHide = [this] { return AutoHideTemporaryFile1.Checked(); };
-    host.showErrors = [this] { return ShowErrors1.Checked(); };
-    host.processMessages = [] { ui::ProcessMessages(); };
-    host.showError = [this](const std::string& text) {
-        ui::MessageBox(Handle(), text, Translate("ERROR"), MB_OK | MB_ICONERROR);
-    };
-    host.timed = [this, cycle, &status](int row, std::optional<long long> micros) {
-        RecordWriteTime(row, cycle, micros, status);
-    };
-    RunWriteCycle(stamp, AppCompany(), host);
-    ShowCycleWriteTimes(stamp, status);
+    switch (course_.OnTick()) {
+    case CycleCourse::Tick::Begin: BeginCycle(); break;
+    case CycleCourse::Tick::SkippedBusy: writeTimes_.SkipTick(course_.BusyDrive()); break;
+    case CycleCourse::Tick::Skipped: writeTimes_.SkipTick('\0'); break;
+    }
+}
+
+void TAppForm::BeginCycle() {
+    cycleStamp_ = LocalStamp();
+    statusBar_.SetText(cycleStamp_);
+    cycleContent_ = ToAnsi(cycleStamp_ + "\r\n");
+    cycleStatus_ = cycleStamp_;
+    cycleNumber_ = writeTimes_.BeginCycle();
+    course_.Begin();
+    ServeNextRow();
+}
+
+// The next ticked row's step, with its location and the options as they are now.
+void TAppForm::ServeNextRow() {
+    std::optional<int> row =
+        course_.NextRow(CheckListBox1.RowCount(), [this](int r) { return CheckListBox1.Checked(r); });
+    if (!row) {
+        EndCycle();
+        return;
+    }
+    auto step = std::make_unique<WriteStep>();
+    const std::string caption = CheckListBox1.RowText(*row, 0);
+    step->letter = caption.empty() ? '\0' : caption[0];  // a row's drive is its caption's first character
+    step->path = CheckListBox1.RowText(*row, 1);
+    step->company = AppCompany();
+    step->content = cycleContent_;
+    step->autoDelete = AutoDeleteTemporaryFile1.Checked();
+    step->autoHide = AutoHideTemporaryFile1.Checked();
+    const char letter = step->letter;
+    cycleWorker_.Post(Handle(), kWriteStepDone, std::move(step));
+    course_.Serving(letter);
+}
+
+void TAppForm::WriteStepDone(std::unique_ptr<WriteStep> step) {
+    course_.Answered();
+    try {
+        RecordWriteTime(step->letter, cycleNumber_, step->micros, cycleStatus_);
+        // With Show Errors on, the next drive waits until the box is closed.
+        if (std::optional<CycleFailure> failure = StepFailure(step->outcome); failure && ShowErrors1.Checked()) {
+            auto translate = [](std::string_view text) { return Translate(text); };
+            ui::MessageBox(Handle(), CycleMessage(*failure, step->path, HasAdminRights(), translate),
+                           Translate("ERROR"), MB_OK | MB_ICONERROR);
+        }
+    } catch (...) {
+        ServeNextRow();  // the cycle goes on; the failure is reported as any handler's
+        throw;
+    }
+    ServeNextRow();
+}
+
+void TAppForm::EndCycle() {
+    ShowCycleWriteTimes(cycleStamp_, cycleStatus_);
+    if (course_.TakeWantedStart() && running_) BeginCycle();
 }
 
 int TAppForm::IntervalSeconds() const { return ParseIntervalText(SpinEdit1.Text()); }

@@ -1,5 +1,5 @@
-// The main window's drive list: following the system's drives, stored ticks and file locations,
-// and the list's context menu.
+// The main window's drive list: following the system's drives (asked on the list's worker),
+// stored ticks and file locations, and the list's context menu.
 #include "app/main.h"
 
 #include "engine/driveactions.h"
@@ -17,30 +17,49 @@ using namespace dw;
 
 // ---- drive list ----
 
+// The drives are asked on the list's worker; the rows stay as they are meanwhile. A scan that
+// has not answered yet is not started again.
 void TAppForm::GetDriveLetters() {
-    std::vector<DriveRow> current;
-    for (int i = 0; i < CheckListBox1.RowCount(); ++i)
-        current.push_back(DriveRow{CheckListBox1.RowText(i, 0), {}, CheckListBox1.Checked(i)});
-    std::optional<std::vector<DriveRow>> rows = RefreshDriveRows(current, AppCompany());
-    if (!rows) return;
-
-    ui::ListUpdate update(CheckListBox1);
-    SendMessageW(CheckListBox1.Handle(), WM_SETREDRAW, FALSE, 0);
-    CheckListBox1.Clear();
-    for (const DriveRow& row : *rows) {
-        int index = CheckListBox1.AddRow(row.caption);
-        CheckListBox1.SetRowText(index, 1, row.path);
-        if (row.ticked) CheckListBox1.SetChecked(index, true);
+    if (scanning_) return;
+    auto scan = std::make_unique<DriveScan>();
+    for (int i = 0; i < CheckListBox1.RowCount(); ++i) {
+        std::string caption = CheckListBox1.RowText(i, 0);
+        scan->rowLetters += caption.empty() ? '\0' : caption[0];
     }
-    SendMessageW(CheckListBox1.Handle(), WM_SETREDRAW, TRUE, 0);
-    InvalidateRect(CheckListBox1.Handle(), nullptr, TRUE);
-    CheckListBox1Change();  // a rebuild leaves no row selected
+    listWorker_.Post(Handle(), kDriveScanDone, std::move(scan));
+    scanning_ = true;
 }
 
-void TAppForm::TimerRefreshDrivesTimer() {
-    GetDriveLetters();
+// A scan's answer: the rows rebuilt when the ready letters differ (with the ticks they have now),
+// then the stored ticks and file locations applied again. The first answer also ends the start-up
+// of the list: from then on clicks in the list store the ticks, and the first row is selected.
+void TAppForm::DriveScanDone(std::unique_ptr<DriveScan> scan) {
+    scanning_ = false;
+    if (scan->changed) {
+        std::vector<DriveRow> current;
+        for (int i = 0; i < CheckListBox1.RowCount(); ++i)
+            current.push_back(DriveRow{CheckListBox1.RowText(i, 0), {}, CheckListBox1.Checked(i)});
+        const std::vector<DriveRow> rows = BuildRows(*scan->changed, TickedLetters(current), AppCompany());
+        ui::ListUpdate update(CheckListBox1);
+        SendMessageW(CheckListBox1.Handle(), WM_SETREDRAW, FALSE, 0);
+        CheckListBox1.Clear();
+        for (const DriveRow& row : rows) {
+            int index = CheckListBox1.AddRow(row.caption);
+            CheckListBox1.SetRowText(index, 1, row.path);
+            if (row.ticked) CheckListBox1.SetChecked(index, true);
+        }
+        SendMessageW(CheckListBox1.Handle(), WM_SETREDRAW, TRUE, 0);
+        InvalidateRect(CheckListBox1.Handle(), nullptr, TRUE);
+        CheckListBox1Change();  // a rebuild leaves no row selected
+    }
     RestoreStoredTicks();
+    if (!TicksRestored) {
+        TicksRestored = true;
+        if (CheckListBox1.RowCount() > 0) CheckListBox1.SelectRow(0);
+    }
 }
+
+void TAppForm::TimerRefreshDrivesTimer() { GetDriveLetters(); }
 
 void TAppForm::RestoreStoredTicks() {
     std::vector<DriveRow> rows;
@@ -111,17 +130,29 @@ void TAppForm::ChangeFileLocation1Click() {
     SettingsIni.Flush();
 }
 
+// Open File and Open Folder Location look at the drive on a thread of their own each: a drive
+// that does not answer holds up neither the window nor the other drives.
 void TAppForm::OpenFile1Click() {
     if (PopupRowIndex < 0 || PopupRowIndex >= CheckListBox1.RowCount()) return;
-    std::string path = CheckListBox1.RowText(PopupRowIndex, 1);
-    if (!OpenInNotepad(Handle(), path))
-        ui::MessageBox(Handle(), Translate("File not found!") + "\r\r" + path, Translate("Open File"),
-                       MB_OK | MB_ICONERROR);
+    DriveWorker::RunAlone(Handle(), kOpenActionDone,
+                          std::make_unique<OpenAction>(OpenAction::Kind::Notepad, Handle(),
+                                                       CheckListBox1.RowText(PopupRowIndex, 1)));
 }
 
 void TAppForm::Openfolderlocation1Click() {
     if (PopupRowIndex < 0 || PopupRowIndex >= CheckListBox1.RowCount()) return;
-    if (!ShowInExplorer(Handle(), CheckListBox1.RowText(PopupRowIndex, 1))) MessageBeep(MB_OK);
+    DriveWorker::RunAlone(Handle(), kOpenActionDone,
+                          std::make_unique<OpenAction>(OpenAction::Kind::Explorer, Handle(),
+                                                       CheckListBox1.RowText(PopupRowIndex, 1)));
+}
+
+void TAppForm::OpenActionDone(std::unique_ptr<OpenAction> action) {
+    if (action->opened) return;
+    if (action->kind == OpenAction::Kind::Notepad)
+        ui::MessageBox(Handle(), Translate("File not found!") + "\r\r" + action->path, Translate("Open File"),
+                       MB_OK | MB_ICONERROR);
+    else
+        MessageBeep(MB_OK);
 }
 
 void TAppForm::SelectAll1Click() {

@@ -15,6 +15,9 @@
 #include "base/admin.h"
 #include "base/files.h"
 #include "base/winstr.h"
+#include "engine/driveactions.h"
+#include "engine/drives.h"
+#include "engine/keepawake.h"
 #include "i18n/language.h"
 #include "i18n/translation.h"
 #include "online/checkthread.h"
@@ -256,13 +259,13 @@ void TAppForm::FormCreate() {
     SettingsDir = ChooseSettingsDir(ExeFolder(), AppCompany(), AppProduct());
     SettingsIni.Open(SettingsDir + Widen(kSettingsFileName));
 
-    // The drive list, then pending messages once.
+    // The drive workers, the drive list's first scan, then pending messages once. The list's
+    // rows, the stored ticks and file locations on them and the first row selected follow the
+    // scan's answer (DriveScanDone); from then on clicks in the list store the ticks.
+    listWorker_.Start();
+    cycleWorker_.Start();
     GetDriveLetters();
     ui::ProcessMessages();
-
-    // Stored ticks and file locations; from now on clicks in the list store the ticks.
-    RestoreStoredTicks();
-    TicksRestored = true;
 
     // Interval and the options the write cycle reads.
     const StartupSettings startup = ReadStartupSettings(SettingsIni.Store());
@@ -273,9 +276,6 @@ void TAppForm::FormCreate() {
         ui::Application::ShowException(e);
     }
     ReadOptionsBeforeLanguage(startup);
-
-    // The first row becomes the selected row.
-    if (CheckListBox1.RowCount() > 0) CheckListBox1.SelectRow(0);
 
     // Autostart from the Run key.
     ReadAutostartState();
@@ -540,6 +540,15 @@ LRESULT TAppForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
         info->ptMinTrackSize.y = Scale(kMinTrackHeight);
         return 0;
     }
+    case kDriveScanDone:
+        DriveScanDone(DriveWorker::Taken<DriveScan>(lp));
+        return 0;
+    case kWriteStepDone:
+        WriteStepDone(DriveWorker::Taken<WriteStep>(lp));
+        return 0;
+    case kOpenActionDone:
+        OpenActionDone(DriveWorker::Taken<OpenAction>(lp));
+        return 0;
     case WM_INITMENU:  // a menu of this window (menu bar, tray or list menu) is about to open
         EnsurePictures();
         break;

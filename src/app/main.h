@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "base/handle.h"
+#include "engine/cyclecourse.h"
+#include "engine/driveworker.h"
 #include "engine/writetimes.h"
 #include "settings/autostart.h"
 #include "ui/controls.h"
@@ -25,7 +27,10 @@ namespace dw {
 template <typename T>
 class HandOff;
 struct CheckResult;
+struct DriveScan;
+struct OpenAction;
 struct StartupSettings;
+struct WriteStep;
 }
 class TNewVer;
 
@@ -38,17 +43,21 @@ public:
     void FormCreate();
     void FormShow();
 
-    // Drive list.
+    // Drive list. GetDriveLetters hands a scan of the drives to the list's worker (unless one is
+    // still going); DriveScanDone applies its answer.
     void GetDriveLetters();
+    void DriveScanDone(std::unique_ptr<dw::DriveScan> scan);
     void TimerRefreshDrivesTimer();
     void RestoreStoredTicks();  // RegKayitliDiskleriCheckedYap: ticks and file locations from the settings
     void CheckListBox1Click();
     void CheckListBox1Change();
     void CheckListBox1MouseDown();
 
-    // Write cycle.
+    // Write cycle. A cycle hands one drive's step at a time to the cycle's worker; WriteStepDone
+    // applies its answer and hands over the next.
     void BitBtn1Click();
     void Timer1Timer();
+    void WriteStepDone(std::unique_ptr<dw::WriteStep> step);
     void SpinEdit1Change();
 
     // Options.
@@ -89,6 +98,7 @@ public:
     void ChangeFileLocation1Click();
     void OpenFile1Click();
     void Openfolderlocation1Click();
+    void OpenActionDone(std::unique_ptr<dw::OpenAction> action);
     void SelectAll1Click();
     void DeselectAll1Click();
 
@@ -179,6 +189,10 @@ private:
     void ReadAutostartState();
     void ToggleFlag(ui::MenuItem& item, std::string_view key);
     void SetRunning(bool running);
+    // The write cycle's course: a new cycle, the next row's step, the end of the cycle.
+    void BeginCycle();
+    void ServeNextRow();
+    void EndCycle();
     // The interval the spin edit shows, in seconds (a text that is no number counts as the least).
     int IntervalSeconds() const;
     void ShowHintPanel();
@@ -193,7 +207,7 @@ private:
     std::string WriteTimeCellText(int row, int column) const;
     COLORREF WriteTimeCellColor(int row, int column) const;
     std::string WriteTimeRowTip(int row) const;
-    void RecordWriteTime(int row, unsigned long long cycle, std::optional<long long> micros, std::string& status);
+    void RecordWriteTime(char letter, unsigned long long cycle, std::optional<long long> micros, std::string& status);
     void ShowCycleWriteTimes(const std::string& stamp, const std::string& status);
     void PopupListMenu(int screenX, int screenY);
     std::vector<ui::MenuItem*> AllMenuItems();
@@ -211,6 +225,22 @@ private:
     std::unique_ptr<TNewVer> newVer_;
     bool goingToTray_ = false;
     bool running_ = false;  // the write cycle runs: the Start button says "STOP"
+
+    // The drive calls run on workers, never on this thread; each hands its finished job back as a
+    // message of this window (the job in LPARAM).
+    static constexpr UINT kDriveScanDone = WM_APP + 1;  // a dw::DriveScan
+    static constexpr UINT kWriteStepDone = WM_APP + 2;  // a dw::WriteStep
+    static constexpr UINT kOpenActionDone = WM_APP + 3;  // a dw::OpenAction
+    dw::DriveWorker listWorker_;   // the drive list's scans
+    dw::DriveWorker cycleWorker_;  // the write cycle's steps
+    bool scanning_ = false;        // a scan is with the list's worker
+    // The write cycle under way: its course, stamp, content (ANSI bytes), number and status text
+    // (the stamp with the drives that woke up).
+    dw::CycleCourse course_;
+    std::string cycleStamp_;
+    std::string cycleContent_;
+    unsigned long long cycleNumber_ = 0;
+    std::string cycleStatus_;
     dw::WriteTimes writeTimes_;  // each drive's last write, by letter
     std::array<std::string, 26> shownWriteTimes_;  // the Last Write cells as last drawn, A to Z
 };

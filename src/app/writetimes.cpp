@@ -87,18 +87,17 @@ std::string TAppForm::WriteTimeRowTip(int row) const {
     return WriteTimeTip(writeTimes_.Find(RowLetter(CheckListBox1, row)), TranslateText);
 }
 
-// Called by the write cycle right after a drive's write, before anything else has run: `row` is
-// still the row that was written. Only the records change here: the list and the status bar are
-// drawn once the cycle is over (ShowCycleWriteTimes), so that the cycle's writes cost what they
-// cost without the option. A failed write is shown at once: the ERROR box that may follow waits
-// in front of its cell.
-void TAppForm::RecordWriteTime(int row, unsigned long long cycle, std::optional<long long> micros,
+// Called by the write cycle when a drive's step has answered, with the drive's letter and how
+// long its write took. Only the records change here: the list and the status bar are drawn once
+// the cycle is over (ShowCycleWriteTimes), so that the cycle's writes cost what they cost without
+// the option. A failed write is shown at once: the ERROR box that may follow waits in front of
+// its cell.
+void TAppForm::RecordWriteTime(char letter, unsigned long long cycle, std::optional<long long> micros,
                                std::string& status) {
     SYSTEMTIME now{};
     GetLocalTime(&now);
     wchar_t clock[64] = {};
     GetTimeFormatEx(LOCALE_NAME_USER_DEFAULT, 0, &now, nullptr, clock, 64);
-    char letter = RowLetter(CheckListBox1, row);
     bool wokeUp = writeTimes_.Record(letter, cycle, micros, Narrow(clock));
     if (!ShowWriteTimes1.Checked()) return;
     if (!micros) RefreshWriteTimeCells();
@@ -108,8 +107,7 @@ void TAppForm::RecordWriteTime(int row, unsigned long long cycle, std::optional<
 }
 
 // After a cycle: the cells, and the drives that woke up after the cycle's stamp in the status bar.
-// The bar stays empty once the cycle was stopped, and a later cycle run while this one waited (in
-// an ERROR box) keeps its own stamp.
+// The bar stays empty once the cycle was stopped.
 void TAppForm::ShowCycleWriteTimes(const std::string& stamp, const std::string& status) {
     if (!ShowWriteTimes1.Checked()) return;
     RefreshWriteTimeCells();

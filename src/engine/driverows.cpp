@@ -37,11 +37,10 @@ std::vector<DriveRow> BuildRows(const std::vector<ReadyDrive>& drives, const std
     return rows;
 }
 
-std::optional<std::vector<DriveRow>> ReconcileRows(const std::vector<DriveRow>& rows, std::string_view readyLetters,
-                                                   const std::function<std::vector<ReadyDrive>()>& readyDrives,
-                                                   const std::string& company) {
-    if (RowLetters(rows) == readyLetters) return std::nullopt;
-    return BuildRows(readyDrives(), TickedLetters(rows), company);
+std::optional<std::vector<ReadyDrive>> ChangedDrives(std::string_view rowLetters, std::string_view readyLetters,
+                                                     const std::function<std::vector<ReadyDrive>()>& readyDrives) {
+    if (rowLetters == readyLetters) return std::nullopt;
+    return readyDrives();
 }
 
 }  // namespace dw

@@ -40,13 +40,12 @@ std::string TickedLetters(const std::vector<DriveRow>& rows);
 std::vector<DriveRow> BuildRows(const std::vector<ReadyDrive>& drives, const std::string& tickedBefore,
                                 const std::string& company);
 
-// Brings the rows in line with the drives that are ready now. `readyLetters` are the ready drives'
-// letters in the system's order. When they equal the rows' letters exactly (order included), the
-// rows stay as they are: nullopt, and `readyDrives` is not called (no label is read). Otherwise
-// `readyDrives` is asked once for the ready drives with their labels, and the result is
-// BuildRows of them, ticked where a row of the same letter was ticked.
-std::optional<std::vector<DriveRow>> ReconcileRows(const std::vector<DriveRow>& rows, std::string_view readyLetters,
-                                                   const std::function<std::vector<ReadyDrive>()>& readyDrives,
-                                                   const std::string& company);
+// The drives the rows must be rebuilt for, or nothing when the rows stay as they are. `rowLetters`
+// are the rows' letters and `readyLetters` the ready drives' letters, both in order. When they are
+// equal exactly (order included) the answer is nothing and `readyDrives` is not called (no label
+// is read). Otherwise `readyDrives` is asked once for the ready drives with their labels; the new
+// rows are BuildRows of them, ticked where a row of the same letter is ticked when they are made.
+std::optional<std::vector<ReadyDrive>> ChangedDrives(std::string_view rowLetters, std::string_view readyLetters,
+                                                     const std::function<std::vector<ReadyDrive>()>& readyDrives);
 
 }  // namespace dw

@@ -13,16 +13,18 @@ wchar_t Upper(char letter) {
 
 std::wstring RootOf(char letter) { return std::wstring(1, Upper(letter)) + L":\\"; }
 
-// Puts the old error mode back on every way out.
+// The thread's error mode with critical-error boxes suppressed, the old one put back on every way
+// out. The thread's own mode, not the process's: the drive worker asks while the window thread
+// works on.
 class ErrorModeScope {
 public:
-    ErrorModeScope() : old_(SetErrorMode(SEM_FAILCRITICALERRORS)) { SetErrorMode(old_ | SEM_FAILCRITICALERRORS); }
-    ~ErrorModeScope() { SetErrorMode(old_); }
+    ErrorModeScope() { SetThreadErrorMode(GetThreadErrorMode() | SEM_FAILCRITICALERRORS, &old_); }
+    ~ErrorModeScope() { SetThreadErrorMode(old_, nullptr); }
     ErrorModeScope(const ErrorModeScope&) = delete;
     ErrorModeScope& operator=(const ErrorModeScope&) = delete;
 
 private:
-    UINT old_;
+    DWORD old_ = 0;
 };
 
 }  // namespace
@@ -62,18 +64,17 @@ std::string LogicalDriveLetters() {
     return letters;
 }
 
-std::optional<std::vector<DriveRow>> RefreshDriveRows(const std::vector<DriveRow>& rows, const std::string& company) {
+void DriveScan::Run() {
     const std::string roots = LogicalDriveLetters();
     std::string readyLetters;
     for (char letter : roots)
         if (IsDriveReady(letter)) readyLetters += letter;
-    // Rows are rebuilt only when the ready letters differ; the drives are asked again then.
-    return ReconcileRows(rows, readyLetters, [&] {
+    changed = ChangedDrives(rowLetters, readyLetters, [&] {
         std::vector<ReadyDrive> ready;
         for (char letter : roots)
             if (IsDriveReady(letter)) ready.push_back(ReadyDrive{letter, ReadVolumeLabel(letter)});
         return ready;
-    }, company);
+    });
 }
 
 }  // namespace dw

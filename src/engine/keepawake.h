@@ -1,37 +1,37 @@
-// The keep-awake write on the file system: one write cycle over the ticked rows of a list, and the
-// file operations it is made of.
+// The keep-awake write on the file system: one drive's step of the write cycle, and the file
+// operations it is made of.
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "engine/driveworker.h"
+#include "engine/writecycle.h"
+
 namespace dw {
 
-// What a cycle needs from the window that runs it. Rows and options are asked anew at every step:
-// the cycle serves pending messages after each write, and a tick, a click or a refresh of the
-// list may run in between.
-struct CycleHost {
-    std::function<int()> rowCount;
-    std::function<bool(int row)> ticked;
-    std::function<std::string(int row)> fileLocation;
-    std::function<bool()> autoDelete;
-    std::function<bool()> autoHide;
-    std::function<bool()> showErrors;
-    std::function<void()> processMessages;
-    // Shows one of the cycle's error messages (already translated) and returns when it is closed.
-    std::function<void(const std::string& text)> showError;
-    // Told right after each write (create or open, write, flush, close) how long it took, in
-    // microseconds of the monotonic high-resolution clock, or nullopt when it failed; before
-    // messages are served, so `row` is still the row written. Optional.
-    std::function<void(int row, std::optional<long long> micros)> timed;
-};
+// One drive's step of the write cycle, for the drive worker, with what the window read when the
+// step started: only the drive's default folder X:\<company> is created, the file's attributes
+// are reset, the content replaces the file's (write-through, flushed), and then the file is
+// deleted, hidden or left as the options say. A failure stays with the step: no error of the
+// folder, the attributes or the delete counts, only the write's and the file not being there.
+struct WriteStep : DriveJob {
+    // Given.
+    char letter = '\0';   // the row's drive, for the window
+    std::string path;     // the row's file location
+    std::string company;  // the name of the default folder
+    std::string content;  // the bytes to write: the cycle's stamp and CR LF, in the ANSI code page
+    bool autoDelete = false;
+    bool autoHide = false;
+    // Found.
+    StepOutcome outcome = StepOutcome::Failed;
+    // How long the write took (create or open, write, flush, close), in microseconds of the
+    // monotonic high-resolution clock; nothing when it failed.
+    std::optional<long long> micros;
 
-// Writes `stamp` + CR LF (ANSI code page) to every ticked row's file, then deletes, hides or
-// leaves it as the options say. Only the drive's default folder X:\<company> is created. A failure
-// stays with its drive and is reported only with Show Errors on.
-void RunWriteCycle(const std::string& stamp, const std::string& company, const CycleHost& host);
+    void Run() override;
+};
 
 // The current local date and time as the user's locale writes it (short date, long time; the
 // date alone at exactly midnight).

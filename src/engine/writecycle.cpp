@@ -22,6 +22,15 @@ AfterWrite AfterWriteAction(bool autoDelete, bool autoHide) {
     return AfterWrite::Normal;
 }
 
+std::optional<CycleFailure> StepFailure(StepOutcome outcome) {
+    switch (outcome) {
+    case StepOutcome::Written: break;
+    case StepOutcome::Missing: return CycleFailure::FileMissing;
+    case StepOutcome::Failed: return CycleFailure::WriteFailed;
+    }
+    return std::nullopt;
+}
+
 std::string CycleMessage(CycleFailure failure, const std::string& path, bool adminRights,
                          const std::function<std::string(std::string_view)>& translate) {
     std::string text = translate("Cannot create file") + " \"" + path + "\". ";

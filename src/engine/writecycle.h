@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,16 @@ AfterWrite AfterWriteAction(bool autoDelete, bool autoHide);
 
 // The cycle's error messages (line breaks are single CR characters).
 enum class CycleFailure { FileMissing, WriteFailed };
+
+// What one drive's step of the cycle came to.
+enum class StepOutcome {
+    Written,  // the file was written and is there afterwards
+    Missing,  // the write raised no error, but the file is not there afterwards
+    Failed,   // the write (or its flush) raised an error
+};
+
+// The message an outcome is reported with when Show Errors is on; nothing for a written file.
+std::optional<CycleFailure> StepFailure(StepOutcome outcome);
 std::string CycleMessage(CycleFailure failure, const std::string& path, bool adminRights,
                          const std::function<std::string(std::string_view)>& translate);
 

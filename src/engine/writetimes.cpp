@@ -21,28 +21,40 @@ std::string Digits(unsigned long long n) {
 void WriteTimes::Restart() {
     for (WriteTime& time : drives_) {
         time.wakeUps = 0;
+        time.skipped = 0;
         time.writtenCycle = 0;
     }
+    firstCycle_ = cycle_ + 1;
+}
+
+WriteTime* WriteTimes::Slot(char letter) {
+    return letter >= 'A' && letter <= 'Z' ? &drives_[static_cast<size_t>(letter - 'A')] : nullptr;
+}
+
+void WriteTimes::SkipTick(char busy) {
+    ++cycle_;
+    if (WriteTime* t = Slot(busy)) ++t->skipped;
 }
 
 bool WriteTimes::Record(char letter, unsigned long long cycle, std::optional<long long> micros, std::string clock) {
-    if (letter < 'A' || letter > 'Z') return false;
-    WriteTime& t = drives_[static_cast<size_t>(letter - 'A')];
-    t.timed = true;
-    t.clock = std::move(clock);
-    t.failed = !micros;
-    t.micros = micros ? std::max(*micros, 0LL) : 0;
-    t.wokeUp = micros && t.micros >= kWakeUpMicros && t.writtenCycle != 0 && t.writtenCycle + 1 == cycle;
-    if (t.wokeUp) ++t.wakeUps;
-    // A cycle run inside an older one (messages are served between writes) may finish first.
-    if (micros) t.writtenCycle = std::max(t.writtenCycle, cycle);
-    return t.wokeUp;
+    WriteTime* t = Slot(letter);
+    if (!t) return false;
+    const bool thisRun = cycle >= firstCycle_;
+    t->timed = true;
+    t->clock = std::move(clock);
+    t->failed = !micros;
+    t->micros = micros ? std::max(*micros, 0LL) : 0;
+    t->wokeUp = micros && thisRun && t->micros >= kWakeUpMicros && t->writtenCycle != 0 &&
+                t->writtenCycle + 1 == cycle;
+    if (t->wokeUp) ++t->wakeUps;
+    if (micros && thisRun) t->writtenCycle = cycle;
+    return t->wokeUp;
 }
 
 const WriteTime* WriteTimes::Find(char letter) const {
     if (letter < 'A' || letter > 'Z') return nullptr;
     const WriteTime& t = drives_[static_cast<size_t>(letter - 'A')];
-    return t.timed ? &t : nullptr;
+    return t.timed || t.skipped > 0 ? &t : nullptr;
 }
 
 std::string DurationText(long long micros, std::string_view decimal, const TranslateFn& translate) {
@@ -54,7 +66,7 @@ std::string DurationText(long long micros, std::string_view decimal, const Trans
 }
 
 std::string WriteTimeCell(const WriteTime* time, std::string_view decimal, const TranslateFn& translate) {
-    if (!time) return {};
+    if (!time || !time->timed) return {};
     if (time->failed) return translate("error");
     std::string text = DurationText(time->micros, decimal, translate);
     if (time->wokeUp) text += " \u25B2";
@@ -68,9 +80,15 @@ std::string WakeUpText(char letter, long long micros, std::string_view decimal, 
 
 std::string WriteTimeTip(const WriteTime* time, const TranslateFn& translate) {
     if (!time) return {};
-    std::string tip = FormatText(translate("Last write: %s"), time->clock);
-    tip += "\r\n";
-    tip += FormatText(translate("Wake-ups since Start: %s"), Digits(static_cast<unsigned>(time->wakeUps)));
+    std::string tip;
+    if (time->timed) {
+        tip = FormatText(translate("Last write: %s"), time->clock);
+        tip += "\r\n";
+        tip += FormatText(translate("Wake-ups since Start: %s"), Digits(static_cast<unsigned>(time->wakeUps)));
+        tip += "\r\n";
+    }
+    tip += FormatText(translate("Cycles skipped since Start (drive busy): %s"),
+                      Digits(static_cast<unsigned>(time->skipped)));
     return tip;
 }
 

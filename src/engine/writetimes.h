@@ -23,6 +23,9 @@ struct WriteTime {
     bool wokeUp = false;
     std::string clock{};   // the local time of the write, as the user's locale writes it
     int wakeUps = 0;       // since Start
+    // Ticks of Timer1 since Start that started no cycle because this drive's step was still
+    // under way.
+    int skipped = 0;
     // The latest cycle since Start in which the drive's write succeeded; 0: none.
     unsigned long long writtenCycle = 0;
     bool timed = false;  // a write of the drive was timed at all
@@ -30,21 +33,31 @@ struct WriteTime {
 
 class WriteTimes {
 public:
-    // Start: the wake-up counts and the memory of earlier cycles go; the last values stay.
+    // Start: the wake-up and skip counts and the memory of earlier cycles go; the last values
+    // stay. A cycle of the run before that is still going records its times, but they count
+    // for nothing in the new run.
     void Restart();
     // Numbers the next cycle (1, 2, ...); its writes are recorded with its number.
     unsigned long long BeginCycle() { return ++cycle_; }
+    // A tick of Timer1 that started no cycle because one was still running: the cycle after it
+    // does not follow the one before (a slow write then says nothing about the interval), and it
+    // counts as skipped for `busy`, the drive whose step was under way ('\0': none, the cycle
+    // waited for the user). Letters other than A to Z are not kept.
+    void SkipTick(char busy);
     // Records the write of the drive `letter` in cycle `cycle`: how long it took, or nullopt for a
     // write that failed. True when it woke the drive up: it took kWakeUpMicros or more and the
-    // drive's write succeeded in cycle `cycle` - 1 (so never at the first write after Start).
-    // Letters other than A to Z are not kept.
+    // drive's write succeeded in cycle `cycle` - 1 of the same run (so never at the first write
+    // after Start). Letters other than A to Z are not kept.
     bool Record(char letter, unsigned long long cycle, std::optional<long long> micros, std::string clock);
-    // The drive's last write, or nullptr before its first one.
+    // What is known of the drive: nullptr before its first write and its first skipped tick.
     const WriteTime* Find(char letter) const;
 
 private:
+    WriteTime* Slot(char letter);
+
     std::array<WriteTime, 26> drives_;  // A to Z
     unsigned long long cycle_ = 0;
+    unsigned long long firstCycle_ = 1;  // the first cycle of the run since Start
 };
 
 using TranslateFn = std::function<std::string(std::string_view)>;
@@ -61,8 +74,9 @@ std::string WriteTimeCell(const WriteTime* time, std::string_view decimal, const
 // "D: woke up (2.4 s): try a shorter interval", translated.
 std::string WakeUpText(char letter, long long micros, std::string_view decimal, const TranslateFn& translate);
 
-// The row's tooltip: the time of the last write, and the drive's wake-ups since Start, on two
-// lines; empty before the first write.
+// The row's tooltip: the time of the last write, the drive's wake-ups since Start, and the
+// cycles skipped since Start while the drive was still busy, one a line (the first two only once
+// a write was timed); empty when nothing is known of the drive.
 std::string WriteTimeTip(const WriteTime* time, const TranslateFn& translate);
 
 // How a Last Write cell is drawn: greyed while its drive is not served (unticked, or the cycle

@@ -56,6 +56,7 @@ inline constexpr std::string_view kTextKeys[] = {
     "%s: woke up (%s): try a shorter interval",
     "Last write: %s",
     "Wake-ups since Start: %s",
+    "Cycles skipped since Start (drive busy): %s",
     "Yes",
     "No",
     "Confirmation",

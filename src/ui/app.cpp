@@ -14,8 +14,14 @@ bool DispatchOne(MSG& msg) {
         gTerminated = true;
         return false;
     }
-    HWND active = GetActiveWindow();
-    if (active && IsDialogMessageW(active, &msg)) return true;
+    // The dialog keys (Tab, Enter, Escape, arrows, mnemonics) of the active window. Only a
+    // keyboard message can be one, and any other would only be dispatched by IsDialogMessage as it
+    // is below; asking for the active window costs a wineserver request under Wine, which every
+    // posted message, timer and paint would pay.
+    if (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST) {
+        HWND active = GetActiveWindow();
+        if (active && IsDialogMessageW(active, &msg)) return true;
+    }
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
     return true;

@@ -6,11 +6,15 @@
 // bound. It also takes the time of every write and fails when one comes more than a couple of
 // seconds late.
 //
+// A second test (SoakSlowDrive) runs cycles with a drive whose writes are slow, slower than the
+// interval or failing, and fails as the first does when anything grew.
+//
 // The counts come from the environment, so that bench/soak.sh can run the same soak at full
 // length: DW_SOAK_ROUNDS (openings of each dialog, default 5), DW_SOAK_CYCLES (write cycles of the
-// cycle phase, default 8), DW_SOAK_IDLE (seconds of idle at the end, default 0) and
-// DW_SOAK_RAIN_MS (how long the about box's rain runs each time, default 2000). Every figure is
-// printed on a line that starts with "soak: ".
+// cycle phase, default 8), DW_SOAK_IDLE (seconds of idle at the end, default 0),
+// DW_SOAK_RAIN_MS (how long the about box's rain runs each time, default 2000) and
+// DW_SOAK_SLOW_CYCLES (cycles with the slow drive, default 6). Every figure is printed on a line
+// that starts with "soak: ".
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -34,6 +38,7 @@
 #include "figures.h"
 #include "online/feedbackids.h"
 #include "online/newversionids.h"
+#include "slowdrive.h"
 
 namespace dw::e2e {
 namespace {
@@ -489,6 +494,97 @@ TEST_F(SoakTest, LongRunLeavesNothingBehindAndWritesOnTime) {
     const ProcessFigures growth = Growth(baseline, end);
     Report("at the end: %s", Describe(end).c_str());
     ReportGrowth("grown since the warm-up", baseline, end, 1);
+    EXPECT_LE(growth.kernelHandles, kMaxHandleGrowth);
+    EXPECT_LE(growth.windows, kMaxWindowGrowth);
+    EXPECT_LE(growth.threads, kMaxThreadGrowth);
+    const long cachedDcs = std::max(0L, growth.gdiByType[kCachedWindowDcs]);
+    EXPECT_LE(cachedDcs, kMaxCachedDcGrowth) << "Wine's cache of window DCs keeps growing";
+    EXPECT_LE(growth.gdiObjects - 2 * cachedDcs, kMaxGdiGrowth);
+    EXPECT_LE(growth.menus, kMaxMenuGrowth);
+    EXPECT_LE(growth.workingSet, kMaxWorkingSetGrowth);
+    EXPECT_LE(growth.pagefileUsage, kMaxPagefileGrowth);
+    EXPECT_TRUE(app.Proc().Running());
+}
+
+// ---- slow cycles ----
+
+// One slow-drive cycle of the plan: how long the slow drive's write waits, and whether it fails.
+struct SlowWrite {
+    int delayMs;
+    bool fails;
+};
+
+// The slow drive's writes in turn: slow (as a drive that spins up), slower than the interval (the
+// tick meanwhile is skipped and counted), and slow and failing (the write's error is dropped, Show
+// Errors being off).
+SlowWrite SlowWriteOf(int cycle) {
+    switch (cycle % 4) {
+    case 1: return SlowWrite{12000, false};
+    case 3: return SlowWrite{1500, true};
+    default: return SlowWrite{1500, false};
+    }
+}
+
+// DW_SOAK_SLOW_CYCLES cycles (default 6) with three drives and a slow one (slowdrive.h), whose
+// writes take turns as SlowWriteOf says, with the write times shown: nothing the program holds
+// may grow, and no two writes of the slow drive may ever be under way at once. The program is the
+// build's own (no test service needed).
+TEST(SoakSlowDrive, SlowCyclesLeaveNothingBehind) {
+    DW_SKIP_WITHOUT_SLOW_DRIVE();
+    const int cycles = EnvironmentNumber("DW_SOAK_SLOW_CYCLES", 6);
+    Report("slow plan: %d cycles with a slow drive", cycles);
+    WineDrive d(L'D', "soak1"), e(L'E', "soak2"), f(L'F', "soak3");
+    SlowDrive slow;
+    AppProcess::Options options;
+    options.settingsIni =
+        std::string("[Settings]\r\nDrive=DEF") + slow.LetterA() + "\r\nInterval=10\r\nShowWriteTimes=ON\r\n";
+    AppProcess app(options);
+    ListView list = app.DriveList();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            for (wchar_t letter : {L'D', L'E', L'F', slow.Letter()}) {
+                int row = list.FindDriveRow(letter);
+                if (row < 0 || !list.IsChecked(row)) return false;
+            }
+            return true;
+        },
+        5000))
+        << "the drives are not listed ticked";
+
+    // Runs `count` cycles of the plan from `first` on: each write of the slow drive is steered
+    // before it begins and waited for until it has ended.
+    long written = 0;
+    auto run = [&](int first, int count) {
+        for (int cycle = first; cycle < first + count; ++cycle) {
+            const SlowWrite w = SlowWriteOf(cycle);
+            slow.SetWriteDelay(w.delayMs);
+            slow.SetFail(w.fails);
+            const DWORD deadline = static_cast<DWORD>(3 * kIntervalMs) + static_cast<DWORD>(w.delayMs);
+            if (!WaitFor([&] { return slow.WriteCounts().total > written; }, deadline))
+                throw std::runtime_error("no write of the slow drive within " + std::to_string(deadline) + " ms");
+            if (!WaitFor([&] { return slow.WriteCounts().inflight == 0; }, deadline))
+                throw std::runtime_error("the slow drive's write did not end");
+            written = slow.WriteCounts().total;
+        }
+    };
+
+    ASSERT_TRUE(ClickButton(app.Control(mainids::BitBtn1)));
+    // Warm-up: each kind of write once (the first failure makes what the C++ runtime keeps).
+    run(0, 4);
+    app.Settle();
+    const ProcessFigures before = ReadFigures(app.Pid());
+    Report("slow cycles, after the warm-up: %s", Describe(before).c_str());
+
+    run(4, cycles);
+    app.Settle();
+    const ProcessFigures after = ReadFigures(app.Pid());
+    const ProcessFigures growth = Growth(before, after);
+    Report("slow cycles, at the end: %s", Describe(after).c_str());
+    ReportGrowth("slow cycles, per 100", before, after, cycles / 100.0);
+    ReportGrowth("slow cycles, grown", before, after, 1);
+    const SlowDrive::Writes writes = slow.WriteCounts();
+    Report("slow cycles: %ld writes of the slow drive, at most %ld under way at once", writes.total, writes.most);
+    EXPECT_EQ(writes.most, 1) << "two writes of the slow drive were under way at once";
     EXPECT_LE(growth.kernelHandles, kMaxHandleGrowth);
     EXPECT_LE(growth.windows, kMaxWindowGrowth);
     EXPECT_LE(growth.threads, kMaxThreadGrowth);

@@ -84,7 +84,7 @@ TEST(WriteCycle, StartWritesAtOnceAndEveryIntervalAndStopEndsIt) {
     ASSERT_TRUE(WaitFor([&] { return list.IsChecked(row); }, 3000)) << "the click did not tick D:";
     EXPECT_EQ(WindowText(start), L"Start");
 
-    // Start: the first cycle runs inside the click.
+    // Start: the first cycle begins at once; its stamp is in the status bar when the click returns.
     SYSTEMTIME before = LocalNow();
     ASSERT_TRUE(ClickButton(start));
     SYSTEMTIME after = LocalNow();
@@ -93,7 +93,9 @@ TEST(WriteCycle, StartWritesAtOnceAndEveryIntervalAndStopEndsIt) {
     std::wstring stamp = app.Status();
     EXPECT_THAT(StampsBetween(before, after), ::testing::Contains(stamp));
     // The default folder did not exist: the cycle created it. One line, the stamp of the status bar.
-    EXPECT_EQ(ReadFileBytes(file), Narrow(stamp) + "\r\n");
+    // (Until the program has let go of the new file, it cannot be read.)
+    EXPECT_TRUE(WaitFor([&] { return ReadFileBytes(file) == Narrow(stamp) + "\r\n"; }, 3000))
+        << testing::PrintToString(ReadFileBytes(file));
 
     // The next cycle, one interval (10 s from settings.ini, not the default 30 s) later, replaces
     // the content. Until then the file is only looked at through its directory entry: the program
@@ -123,8 +125,10 @@ TEST(WriteCycle, StartWritesAtOnceAndEveryIntervalAndStopEndsIt) {
     ASSERT_TRUE(DeleteFileW(file.c_str()));
     ASSERT_TRUE(ClickButton(start));
     EXPECT_EQ(WindowText(start), L"STOP");
-    EXPECT_NE(app.Status(), L"");
-    EXPECT_EQ(ReadFileBytes(file), Narrow(app.Status()) + "\r\n");
+    stamp = app.Status();
+    EXPECT_NE(stamp, L"");
+    EXPECT_TRUE(WaitFor([&] { return ReadFileBytes(file) == Narrow(stamp) + "\r\n"; }, 3000))
+        << testing::PrintToString(ReadFileBytes(file));
 }
 
 TEST(WriteCycle, StartWithNoTickedDriveChangesNothing) {
@@ -204,12 +208,14 @@ TEST_F(WriteCycleFailureTest, WithoutShowErrorsTheFailureIsSilent) {
     std::unique_ptr<AppProcess> app = Start(false);
     HWND start = StartButton(*app);
     ASSERT_TRUE(ClickButton(start)) << "the click did not return: is a box waiting?";
-    EXPECT_EQ(FindMessageBox(app->Pid(), L"", 500), nullptr);
-
     std::wstring stamp = app->Status();
     ASSERT_NE(stamp, L"");
+
+    // F, the last row, is written once D and E are done.
+    EXPECT_TRUE(WaitFor([&] { return f_.ReadFile(kDefaultFile) == Narrow(stamp) + "\r\n"; }, 3000))
+        << "F: not written";
+    EXPECT_EQ(FindMessageBox(app->Pid(), L"", 500), nullptr);
     EXPECT_EQ(d_.ReadFile(kDefaultFile), Narrow(stamp) + "\r\n");
-    EXPECT_EQ(f_.ReadFile(kDefaultFile), Narrow(stamp) + "\r\n");
     EXPECT_EQ(e_.Attributes(L"nofolder"), INVALID_FILE_ATTRIBUTES);
     EXPECT_EQ(WindowText(start), L"STOP");
 }
@@ -241,18 +247,24 @@ TEST_P(WriteCycleOptionTest, FileEndsTheCycleAsTheOptionsSay) {
     options.settingsIni = std::string("[Settings]\r\nDrive=D\r\n") + c.settings;
     AppProcess app(options);
     ASSERT_TRUE(RowTicked(app, L'D'));
+    const ULONGLONG before = LastWriteTime(file);
     ASSERT_TRUE(ClickButton(StartButton(app)));
     std::wstring stamp = app.Status();
     ASSERT_NE(stamp, L"") << "no cycle ran";
 
     if (!c.kept) {
-        EXPECT_EQ(FileAttributes(file), INVALID_FILE_ATTRIBUTES) << "the file was not deleted";
+        EXPECT_TRUE(WaitFor([&] { return FileAttributes(file) == INVALID_FILE_ATTRIBUTES; }, 3000))
+            << "the file was not deleted";
         return;
     }
-    EXPECT_EQ(ReadFileBytes(file), Narrow(stamp) + "\r\n");
-    DWORD attributes = FileAttributes(file);
-    ASSERT_NE(attributes, INVALID_FILE_ATTRIBUTES);
-    EXPECT_EQ(attributes & kAttributeMask, c.attributesAfter) << std::hex << "attributes 0x" << attributes;
+    // The file is opened only once it was written: a read that held it open when the program
+    // opened it for the write would make the write fail.
+    auto done = [&] {
+        return LastWriteTime(file) != before && (FileAttributes(file) & kAttributeMask) == c.attributesAfter &&
+               ReadFileBytes(file) == Narrow(stamp) + "\r\n";
+    };
+    EXPECT_TRUE(WaitFor(done, 3000)) << std::hex << "attributes 0x" << FileAttributes(file) << ", content "
+                                     << testing::PrintToString(ReadFileBytes(file));
 }
 
 constexpr DWORD kHiddenSystem = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;

@@ -10,6 +10,7 @@
 #include "app/mainids.h"
 #include "driver.h"
 #include "mainwindow.h"
+#include "slowdrive.h"
 #include "support.h"
 
 namespace dw::e2e {
@@ -99,8 +100,8 @@ TEST(WriteTimes, EachTickedDriveShowsItsLastWriteAndKeepsItWhenUntickedRebuiltOr
     EXPECT_EQ(Cell(list, L'D'), L"") << "a time before the first write";
 
     HWND start = StartButton(app);
-    ASSERT_TRUE(ClickButton(start));  // the first cycle runs inside the click
-    ASSERT_TRUE(WaitFor([&] { return !Cell(list, L'D').empty(); }, 3000));
+    ASSERT_TRUE(ClickButton(start));  // the first cycle begins at once
+    ASSERT_TRUE(WaitFor([&] { return !Cell(list, L'D').empty() && !Cell(list, L'E').empty(); }, 3000));
     const std::wstring written = Cell(list, L'D');
     // An awake drive of this bed answers in milliseconds.
     EXPECT_TRUE(Matches(written, L"[0-9]{1,3} ms")) << support::Narrow(written);
@@ -108,7 +109,7 @@ TEST(WriteTimes, EachTickedDriveShowsItsLastWriteAndKeepsItWhenUntickedRebuiltOr
     EXPECT_EQ(Cell(list, L'C'), L"") << "an unticked drive has a time";
     EXPECT_EQ(app.Status().find(L"woke up"), std::wstring::npos) << support::Narrow(app.Status());
 
-    // The row's tooltip: the time of the write and the wake-ups since Start.
+    // The row's tooltip: the time of the write, the wake-ups and the skipped cycles since Start.
     ASSERT_TRUE(MoveCursor(list.RowScreenPoint(list.FindDriveRow(L'D'))));
     std::wstring tip;
     EXPECT_TRUE(WaitFor(
@@ -119,7 +120,8 @@ TEST(WriteTimes, EachTickedDriveShowsItsLastWriteAndKeepsItWhenUntickedRebuiltOr
         },
         5000))
         << "no tooltip over the row";
-    EXPECT_TRUE(Matches(tip, L"Last write: [0-9]{1,2}:[0-9]{2}:[0-9]{2}( [AP]M)?\r\nWake-ups since Start: 0"))
+    EXPECT_TRUE(Matches(tip, L"Last write: [0-9]{1,2}:[0-9]{2}:[0-9]{2}( [AP]M)?\r\nWake-ups since Start: 0\r\n"
+                             L"Cycles skipped since Start \\(drive busy\\): 0"))
         << support::Narrow(tip);
     MoveCursor(POINT{0, 0});
 
@@ -175,47 +177,25 @@ TEST(WriteTimes, WithShowErrorsAFailedWriteShowsItsBoxAsBeforeAndItsCellSaysErro
 
 // ---- a drive caught waking up ----
 
-// A drive letter mapped to an existing Unix folder for the length of a test.
-class MappedDrive {
-public:
-    MappedDrive(wchar_t letter, const std::string& unixPath) : letter_(letter) {
-        if (DWORD error = winebed::DefineUnixDrive(letter, unixPath))
-            throw std::runtime_error("mount manager: map the drive (error " + std::to_string(error) + ")");
-        if (!WaitFor([&] { return winebed::DriveListed(letter); })) throw std::runtime_error("mapped drive not listed");
-    }
-    ~MappedDrive() { winebed::DefineUnixDrive(letter_, {}); }
-    MappedDrive(const MappedDrive&) = delete;
-    MappedDrive& operator=(const MappedDrive&) = delete;
-
-private:
-    wchar_t letter_;
-};
-
-// The slow file system (tests/e2e/fixtures/slowfs.c, mounted by CTest's fixture dw_slowfs) passes
-// everything through to a folder; each write waits for the milliseconds its control file holds.
+// The slow drive (slowdrive.h): each write waits for the milliseconds it is told.
 TEST(WriteTimesSlowDrive, ASlowWriteAfterAWrittenCycleShowsTheMarkAndTheAdviceButNotAtTheFirstWrite) {
-    const std::string state = DW_TEST_SLOWFS_DIR;
-    if (std::optional<std::string> reason = ReadFileBytes(winebed::DosPathOf(state + "/unavailable")))
-        GTEST_SKIP() << "no slow drive on this machine: " << *reason;
-    if (FileAttributes(winebed::DosPathOf(state + "/mnt/.mounted")) == INVALID_FILE_ATTRIBUTES)
-        GTEST_SKIP() << "the slow file system is not mounted (CTest's fixture dw_slowfs mounts it)";
-
-    const wchar_t letter = winebed::FreeDriveLetter(L'S');
-    ASSERT_NE(letter, 0);
-    MappedDrive drive(letter, state + "/mnt");
-    const std::wstring delay = winebed::DosPathOf(state + "/delay");
-    ASSERT_TRUE(WriteFileBytes(delay, "1500"));  // every write from the first on takes 1.5 s
+    DW_SKIP_WITHOUT_SLOW_DRIVE();
+    SlowDrive drive;
+    const wchar_t letter = drive.Letter();
+    drive.SetWriteDelay(1500);  // every write from the first on takes 1.5 s
 
     AppProcess::Options options;
-    const char letterA = static_cast<char>(letter);
-    options.settingsIni = std::string("[Settings]\r\nDrive=") + letterA + "\r\nInterval=10\r\nShowWriteTimes=ON\r\n";
+    options.settingsIni =
+        std::string("[Settings]\r\nDrive=") + drive.LetterA() + "\r\nInterval=10\r\nShowWriteTimes=ON\r\n";
     AppProcess app(options);
     ASSERT_TRUE(RowTicked(app, letter));
     ListView list = app.DriveList();
 
     // The first write after Start is slow, but the drive may have slept before: no mark.
-    ASSERT_TRUE(ClickButton(StartButton(app), 10000));
-    const std::wstring first = Cell(list, letter);
+    ASSERT_TRUE(ClickButton(StartButton(app)));
+    std::wstring first;
+    ASSERT_TRUE(WaitFor([&] { return !(first = Cell(list, letter)).empty(); }, 10000))
+        << "no time after the first write";
     EXPECT_TRUE(Matches(first, L"1[.,][0-9] s")) << support::Narrow(first);
     EXPECT_EQ(app.Status().find(L"woke up"), std::wstring::npos) << support::Narrow(app.Status());
 
@@ -240,7 +220,6 @@ TEST(WriteTimesSlowDrive, ASlowWriteAfterAWrittenCycleShowsTheMarkAndTheAdviceBu
         3000))
         << support::Narrow(status);
     EXPECT_GT(status.size(), advice.size() + 3) << "no stamp before the advice";
-    WriteFileBytes(delay, "0");
 }
 
 }  // namespace

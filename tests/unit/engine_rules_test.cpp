@@ -75,20 +75,22 @@ struct DriveSource {
     }
 };
 
-TEST(DriveRows, ReconcileLeavesRowsAloneWhileTheLettersAreTheSame) {
+TEST(DriveRows, RowsStayWhileTheLettersAreTheSame) {
     // A new label or a changed location does not rebuild the list, and no label is read.
     std::vector<DriveRow> rows = BuildRows({{'C', ""}, {'D', "OLD"}}, "D", "QUARVEL");
     rows[1].path = "D:\\elsewhere\\x.txt";
     DriveSource source{{{'C', ""}, {'D', "NEW LABEL"}}};
-    EXPECT_FALSE(ReconcileRows(rows, "CD", std::ref(source), "QUARVEL").has_value());
+    EXPECT_FALSE(ChangedDrives(RowLetters(rows), "CD", std::ref(source)).has_value());
     EXPECT_EQ(source.calls, 0);
 
     DriveSource none;
-    EXPECT_FALSE(ReconcileRows({}, "", std::ref(none), "QUARVEL").has_value());
+    EXPECT_FALSE(ChangedDrives("", "", std::ref(none)).has_value());
     EXPECT_EQ(none.calls, 0);
 }
 
-TEST(DriveRows, ReconcileRebuildsWhenTheLettersDiffer) {
+// The drives are scanned while the rows stay; the new rows take the ticks the rows have when
+// the scan's answer is applied.
+TEST(DriveRows, RowsAreRebuiltWhenTheLettersDiffer) {
     const std::vector<DriveRow> rows = BuildRows({{'C', ""}, {'D', ""}, {'E', "OLD"}}, "DE", "QUARVEL");
     struct Case {
         const char* readyLetters;
@@ -118,17 +120,18 @@ TEST(DriveRows, ReconcileRebuildsWhenTheLettersDiffer) {
     };
     for (const Case& c : cases) {
         DriveSource source{c.drives};
-        auto rebuilt = ReconcileRows(rows, c.readyLetters, std::ref(source), "QUARVEL");
-        ASSERT_TRUE(rebuilt.has_value()) << c.readyLetters;
-        EXPECT_EQ(View(*rebuilt), c.expected) << c.readyLetters;
+        auto changed = ChangedDrives(RowLetters(rows), c.readyLetters, std::ref(source));
+        ASSERT_TRUE(changed.has_value()) << c.readyLetters;
+        EXPECT_EQ(View(BuildRows(*changed, TickedLetters(rows), "QUARVEL")), c.expected) << c.readyLetters;
         EXPECT_EQ(source.calls, 1) << c.readyLetters;
     }
 
     // From an empty list: every ready drive gets an unticked row.
     DriveSource source{{{'C', "SYS"}}};
-    auto rebuilt = ReconcileRows({}, "C", std::ref(source), "QUARVEL");
-    ASSERT_TRUE(rebuilt.has_value());
-    EXPECT_EQ(View(*rebuilt), (std::vector<RowView>{{"C: [SYS]", "C:\\QUARVEL\\Drivewake.txt", false}}));
+    auto changed = ChangedDrives("", "C", std::ref(source));
+    ASSERT_TRUE(changed.has_value());
+    EXPECT_EQ(View(BuildRows(*changed, "", "QUARVEL")),
+              (std::vector<RowView>{{"C: [SYS]", "C:\\QUARVEL\\Drivewake.txt", false}}));
 }
 
 // ---- write cycle ----

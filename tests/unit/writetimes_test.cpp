@@ -26,18 +26,17 @@ TranslateFn Language(std::map<std::string, std::string> table) {
 constexpr long long kMs = 1000;
 constexpr long long kSlow = 2'400 * kMs;
 
-// One step of a run of drive D: a Start, or a write in a cycle that took so long (nullopt: it
-// failed).
+// One step of a run of drive D: a Start, a cycle in which D's write took so long (nullopt: it
+// failed), a cycle without D (unticked), or a tick of Timer1 skipped while D's step was under way.
 struct Step {
-    bool start = false;
-    unsigned long long cycle = 0;
+    enum class Op { Start, Write, Unticked, Skip } op;
     std::optional<long long> micros{};
     bool wokeUp = false;  // expected
 };
-Step Start() { return Step{.start = true}; }
-Step Write(unsigned long long cycle, std::optional<long long> micros, bool wokeUp = false) {
-    return Step{.cycle = cycle, .micros = micros, .wokeUp = wokeUp};
-}
+Step Start() { return Step{Step::Op::Start}; }
+Step Write(std::optional<long long> micros, bool wokeUp = false) { return Step{Step::Op::Write, micros, wokeUp}; }
+Step Unticked() { return Step{Step::Op::Unticked}; }
+Step Skip() { return Step{Step::Op::Skip}; }
 
 struct WakeCase {
     const char* name;
@@ -47,34 +46,36 @@ struct WakeCase {
 
 TEST(WriteTimes, AWriteOfASecondOrMoreWakesTheDriveOnlyAfterASuccessfulWriteInTheCycleBefore) {
     const WakeCase cases[] = {
-        {"first write after Start never counts", {Start(), Write(1, kSlow)}, 0},
-        {"slow after a write in the cycle before", {Start(), Write(1, 5 * kMs), Write(2, kSlow, true)}, 1},
-        {"exactly one second counts", {Start(), Write(1, 5 * kMs), Write(2, 1000 * kMs, true)}, 1},
-        {"just under one second does not", {Start(), Write(1, 5 * kMs), Write(2, 999'999)}, 0},
-        {"every slow write in a row counts",
-         {Start(), Write(1, kSlow), Write(2, kSlow, true), Write(3, kSlow, true)}, 2},
+        {"first write after Start never counts", {Start(), Write(kSlow)}, 0},
+        {"slow after a write in the cycle before", {Start(), Write(5 * kMs), Write(kSlow, true)}, 1},
+        {"exactly one second counts", {Start(), Write(5 * kMs), Write(1000 * kMs, true)}, 1},
+        {"just under one second does not", {Start(), Write(5 * kMs), Write(999'999)}, 0},
+        {"every slow write in a row counts", {Start(), Write(kSlow), Write(kSlow, true), Write(kSlow, true)}, 2},
         {"a cycle without the drive (unticked) breaks the chain",
-         {Start(), Write(1, 5 * kMs), Write(3, kSlow), Write(4, kSlow, true)}, 1},
+         {Start(), Write(5 * kMs), Unticked(), Write(kSlow), Write(kSlow, true)}, 1},
         {"a failed write breaks the chain",
-         {Start(), Write(1, 5 * kMs), Write(2, std::nullopt), Write(3, kSlow), Write(4, kSlow, true)}, 1},
-        {"a failed write never counts, however long", {Start(), Write(1, 5 * kMs), Write(2, std::nullopt)}, 0},
+         {Start(), Write(5 * kMs), Write(std::nullopt), Write(kSlow), Write(kSlow, true)}, 1},
+        {"a failed write never counts, however long", {Start(), Write(5 * kMs), Write(std::nullopt)}, 0},
         {"Start forgets the cycle before and the count",
-         {Start(), Write(1, 5 * kMs), Write(2, kSlow, true), Start(), Write(3, kSlow), Write(4, kSlow, true)}, 1},
-        // A cycle served inside an older one (a modal error box was open past the interval) ends
-        // first; the older one's late write does not move the drive's memory back.
-        {"a late write of an older cycle", {Start(), Write(1, 5 * kMs), Write(2, 5 * kMs), Write(1, 5 * kMs),
-                                            Write(3, kSlow, true)}, 1},
+         {Start(), Write(5 * kMs), Write(kSlow, true), Start(), Write(kSlow), Write(kSlow, true)}, 1},
+        // The write after a skipped tick comes two intervals after the one before: a slow one says
+        // nothing about the interval (writes slower than the interval would all count otherwise).
+        {"a skipped tick breaks the chain", {Start(), Write(5 * kMs), Skip(), Write(kSlow), Write(kSlow, true)}, 1},
+        {"writes slower than the interval never count",
+         {Start(), Write(kSlow), Skip(), Write(kSlow), Skip(), Write(kSlow)}, 0},
     };
     for (const WakeCase& c : cases) {
         SCOPED_TRACE(c.name);
         WriteTimes times;
         for (size_t i = 0; i < c.steps.size(); ++i) {
             const Step& s = c.steps[i];
-            if (s.start) {
-                times.Restart();
-                continue;
+            switch (s.op) {
+            case Step::Op::Start: times.Restart(); continue;
+            case Step::Op::Unticked: times.BeginCycle(); continue;
+            case Step::Op::Skip: times.SkipTick('D'); continue;
+            case Step::Op::Write: break;
             }
-            EXPECT_EQ(times.Record('D', s.cycle, s.micros, "12:00:00"), s.wokeUp) << "step " << i;
+            EXPECT_EQ(times.Record('D', times.BeginCycle(), s.micros, "12:00:00"), s.wokeUp) << "step " << i;
             ASSERT_NE(times.Find('D'), nullptr);
             EXPECT_EQ(times.Find('D')->wokeUp, s.wokeUp) << "step " << i;
         }
@@ -102,6 +103,38 @@ TEST(WriteTimes, DrivesAreKeptApartByLetterAndStartKeepsTheLastValues) {
     EXPECT_EQ(times.BeginCycle(), 3u);
 }
 
+// A cycle of the run stopped before can still be going at Start; what its drives answer then is
+// shown as their last write, but it is no write of the new run.
+TEST(WriteTimes, AWriteOfTheRunBeforeStartIsShownButIsNoCycleBeforeForTheNewRun) {
+    WriteTimes times;
+    const unsigned long long old = times.BeginCycle();
+    times.Restart();
+    EXPECT_FALSE(times.Record('D', old, 4 * kMs, "10:00:01"));
+    EXPECT_EQ(times.Find('D')->micros, 4 * kMs);
+    EXPECT_FALSE(times.Record('D', times.BeginCycle(), kSlow, "10:00:11")) << "the first write of the run woke D up";
+    EXPECT_TRUE(times.Record('D', times.BeginCycle(), kSlow, "10:00:21"));
+}
+
+TEST(WriteTimes, SkippedTicksCountForTheBusyDriveUntilTheNextStart) {
+    WriteTimes times;
+    times.BeginCycle();
+    times.SkipTick('D');
+    times.SkipTick('D');
+    times.SkipTick('\0');  // the cycle waited in an error box: no drive was busy
+    times.SkipTick('E');
+    ASSERT_NE(times.Find('D'), nullptr) << "a drive busy since its first write is not known";
+    EXPECT_EQ(times.Find('D')->skipped, 2);
+    EXPECT_FALSE(times.Find('D')->timed);
+    EXPECT_EQ(times.Find('E')->skipped, 1);
+    EXPECT_EQ(times.Find('F'), nullptr);
+    EXPECT_EQ(times.BeginCycle(), 6u) << "skipped ticks number no cycle of their own";
+
+    times.Record('E', 6, 4 * kMs, "10:00:01");
+    times.Restart();
+    EXPECT_EQ(times.Find('D'), nullptr) << "Start keeps a count of skipped cycles";
+    EXPECT_EQ(times.Find('E')->skipped, 0);
+}
+
 TEST(WriteTimeTexts, DurationInWholeMillisecondsBelowASecondAndTenthsFromOneOn) {
     struct Case {
         long long micros;
@@ -126,10 +159,12 @@ TEST(WriteTimeTexts, DurationInWholeMillisecondsBelowASecondAndTenthsFromOneOn) 
 }
 
 TEST(WriteTimeTexts, CellShowsNothingAnErrorOrTheDurationWithTheWakeUpMark) {
-    WriteTime fast{.micros = 12'000};
-    WriteTime woke{.micros = 2'400'000, .wokeUp = true};
-    WriteTime failed{.failed = true};
+    WriteTime fast{.micros = 12'000, .timed = true};
+    WriteTime woke{.micros = 2'400'000, .wokeUp = true, .timed = true};
+    WriteTime failed{.failed = true, .timed = true};
+    WriteTime busySinceStart{.skipped = 2};  // its first write has not answered yet
     EXPECT_EQ(WriteTimeCell(nullptr, ".", English), "");
+    EXPECT_EQ(WriteTimeCell(&busySinceStart, ".", English), "");
     EXPECT_EQ(WriteTimeCell(&fast, ".", English), "12 ms");
     EXPECT_EQ(WriteTimeCell(&woke, ".", English), "2.4 s \u25B2");
     EXPECT_EQ(WriteTimeCell(&failed, ".", English), "error");
@@ -152,16 +187,23 @@ TEST(WriteTimeTexts, StatusAndTooltipPlaceTheValuesWhereTheTranslationPutsThem) 
         EXPECT_EQ(WakeUpText('D', 2'400'000, c.translation ? "," : ".", translate), c.expected);
     }
 
-    WriteTime time{.micros = 2'400'000, .wokeUp = true, .clock = "14:03:22", .wakeUps = 3};
-    EXPECT_EQ(WriteTimeTip(&time, English), "Last write: 14:03:22\r\nWake-ups since Start: 3");
+    WriteTime time{
+        .micros = 2'400'000, .wokeUp = true, .clock = "14:03:22", .wakeUps = 3, .skipped = 12, .timed = true};
+    EXPECT_EQ(WriteTimeTip(&time, English),
+              "Last write: 14:03:22\r\nWake-ups since Start: 3\r\nCycles skipped since Start (drive busy): 12");
     EXPECT_EQ(WriteTimeTip(&time, Language({{"Last write: %s", "Letzter Schreibvorgang: %s"},
-                                            {"Wake-ups since Start: %s", "Aufweckvorgänge seit Start: %s"}})),
-              "Letzter Schreibvorgang: 14:03:22\r\nAufweckvorgänge seit Start: 3");
+                                            {"Wake-ups since Start: %s", "Aufweckvorgänge seit Start: %s"},
+                                            {"Cycles skipped since Start (drive busy): %s", "%s übersprungen"}})),
+              "Letzter Schreibvorgang: 14:03:22\r\nAufweckvorgänge seit Start: 3\r\n12 übersprungen");
+    // A drive whose first write has not answered yet: only what is known.
+    WriteTime busy{.skipped = 4};
+    EXPECT_EQ(WriteTimeTip(&busy, English), "Cycles skipped since Start (drive busy): 4");
     EXPECT_EQ(WriteTimeTip(nullptr, English), "");
 }
 
 TEST(WriteTimeLooks, GreyedWhileNotServedWarningWhenWokenUp) {
-    WriteTime fast{.micros = 12'000}, woke{.micros = 2'400'000, .wokeUp = true}, failed{.failed = true};
+    WriteTime fast{.micros = 12'000, .timed = true}, woke{.micros = 2'400'000, .wokeUp = true, .timed = true},
+        failed{.failed = true, .timed = true};
     struct Case {
         const WriteTime* time;
         bool served;

@@ -93,21 +93,54 @@ TEST(Drives, NotALetterIsNeverReady) {
     for (char c : {'\0', '1', '@', '[', '`', '{'}) EXPECT_FALSE(IsDriveReady(c)) << static_cast<int>(c);
 }
 
+// The drive worker asks while the window thread works on: the mode changed is the asking
+// thread's, and it is put back.
 TEST(Drives, ErrorModeIsPutBack) {
     auto dangling = MapDangling();
     ASSERT_TRUE(dangling) << "no free drive letter";
-    const UINT original = GetErrorMode();
-    const UINT modes[] = {0, SEM_NOOPENFILEERRORBOX, SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX};
-    for (UINT mode : modes) {
-        SetErrorMode(mode);
+    const DWORD original = GetThreadErrorMode();
+    const UINT process = GetErrorMode();
+    const DWORD modes[] = {0, SEM_NOOPENFILEERRORBOX, SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX};
+    for (DWORD mode : modes) {
+        ASSERT_TRUE(SetThreadErrorMode(mode, nullptr));
         IsDriveReady('C');
-        EXPECT_EQ(GetErrorMode(), mode);
+        EXPECT_EQ(GetThreadErrorMode(), mode);
         IsDriveReady(dangling->LetterA());
-        EXPECT_EQ(GetErrorMode(), mode);
+        EXPECT_EQ(GetThreadErrorMode(), mode);
         ReadVolumeLabel(dangling->LetterA());
-        EXPECT_EQ(GetErrorMode(), mode);
+        EXPECT_EQ(GetThreadErrorMode(), mode);
+        EXPECT_EQ(GetErrorMode(), process) << "the process's mode was changed";
     }
-    SetErrorMode(original);
+    SetThreadErrorMode(original, nullptr);
+}
+
+// The drive list's scan: the labels are read only when the ready letters differ from the rows'.
+TEST(Drives, ScanReadsTheLabelsOnlyWhenTheReadyDrivesDifferFromTheRows) {
+    auto drive = Map("scan me");
+    auto dangling = MapDangling();
+    ASSERT_TRUE(drive && dangling) << "no free drive letter";
+    std::string ready;
+    for (char letter : LogicalDriveLetters())
+        if (IsDriveReady(letter)) ready += letter;
+    ASSERT_NE(ready.find(drive->LetterA()), std::string::npos);
+
+    DriveScan same;
+    same.rowLetters = ready;
+    same.Run();
+    EXPECT_FALSE(same.changed.has_value()) << "the rows were to be rebuilt for the same drives";
+
+    DriveScan fresh;  // the rows of a list that is still empty
+    fresh.Run();
+    ASSERT_TRUE(fresh.changed.has_value());
+    std::string letters;
+    std::string label;
+    for (const ReadyDrive& d : *fresh.changed) {
+        letters += d.letter;
+        if (d.letter == drive->LetterA()) label = d.label;
+    }
+    EXPECT_EQ(letters, ready);
+    EXPECT_EQ(label, "SCAN ME");
+    EXPECT_EQ(letters.find(dangling->LetterA()), std::string::npos) << "a drive that is not ready was listed";
 }
 
 }  // namespace

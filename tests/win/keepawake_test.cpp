@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "base/winerror.h"
@@ -106,6 +107,66 @@ TEST_F(KeepAwakeFile, ExistenceAndAttributeChangesOnMissingFiles) {
     test::WriteBytes(FileW(), "x");
     EXPECT_TRUE(FileExists(File()));
     EXPECT_FALSE(FolderExists(File()));
+}
+
+// One drive's step of the cycle as the drive worker runs it.
+class WriteStepTest : public KeepAwakeFile {
+protected:
+    static std::unique_ptr<WriteStep> Step(const std::wstring& path, bool autoDelete, bool autoHide) {
+        auto step = std::make_unique<WriteStep>();
+        step->path = Narrow(path);
+        step->company = "QUARVEL";
+        step->content = "1/2/2026 3:04:05 PM\r\n";
+        step->autoDelete = autoDelete;
+        step->autoHide = autoHide;
+        return step;
+    }
+};
+
+TEST_F(WriteStepTest, WritesTheFileAndLeavesItAsTheOptionsSay) {
+    struct Case {
+        const char* name;
+        bool autoDelete, autoHide;
+        bool kept;
+        DWORD attributes;  // of the kept file, of those in kSticky
+    };
+    for (const Case& c : {Case{"delete", true, false, false, 0}, Case{"delete before hide", true, true, false, 0},
+                          Case{"hide", false, true, true, FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM},
+                          Case{"normal", false, false, true, 0}}) {
+        SCOPED_TRACE(c.name);
+        test::WriteBytes(FileW(), "old\r\n");
+        ASSERT_TRUE(SetFileAttributesW(FileW().c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
+        auto step = Step(FileW(), c.autoDelete, c.autoHide);
+        step->Run();
+        EXPECT_EQ(step->outcome, StepOutcome::Written);
+        ASSERT_TRUE(step->micros.has_value()) << "the write was not timed";
+        EXPECT_GE(*step->micros, 0);
+        EXPECT_EQ(FileExists(File()), c.kept);
+        if (!c.kept) continue;
+        EXPECT_EQ(test::ReadBytes(FileW()), "1/2/2026 3:04:05 PM\r\n");
+        EXPECT_EQ(Attributes() & kSticky, c.attributes);
+    }
+}
+
+TEST_F(WriteStepTest, CreatesOnlyTheDefaultFolderAndAFailedWriteHasNoTime) {
+    // A folder that is not the drive's default one is never created.
+    auto elsewhere = Step(scratch_.Path(L"missing\\Drivewake.txt"), true, false);
+    elsewhere->Run();
+    EXPECT_EQ(elsewhere->outcome, StepOutcome::Failed);
+    EXPECT_FALSE(elsewhere->micros.has_value());
+    EXPECT_FALSE(test::PathExists(scratch_.Path(L"missing")));
+
+    // The default folder of a drive: its root, then the company's name (on the prefix's C:, taken
+    // away again unless something else is in it).
+    const std::wstring folder = L"C:\\QUARVEL";
+    const bool folderWasThere = test::PathExists(folder);
+    const std::wstring file = folder + L"\\" + test::UniqueName(L"step-") + L".txt";
+    auto onDrive = Step(file, false, false);
+    onDrive->Run();
+    EXPECT_EQ(onDrive->outcome, StepOutcome::Written);
+    EXPECT_EQ(test::ReadBytes(file), "1/2/2026 3:04:05 PM\r\n");
+    DeleteFileW(file.c_str());
+    if (!folderWasThere) RemoveDirectoryW(folder.c_str());
 }
 
 std::string Formatted(bool date, const SYSTEMTIME& t) {
