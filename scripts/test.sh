@@ -170,6 +170,12 @@ run_ctest() {
   ndisabled="$(sed -n '/tests passed, .* failed out of/,$p' "$out" | grep -cE '^[[:space:]]+[0-9]+ - .* \(Disabled\)$' || true)"
   tally "$tree" $((total - nfail - nskip)) "$nfail" $((nskip + ndisabled))
   tree_total[$tree]=$total
+  # The failed tests by name, so the end of the output says which ones they were.
+  local name
+  while read -r name; do
+    [[ -n $name ]] && notes+=("failed in build/$tree: $name")
+  done < <(sed -n '/tests passed, .* failed out of/,$p' "$out" |
+           sed -nE 's/^[[:space:]]+[0-9]+ - ([^ ]+) \((Failed|Timeout|SEGFAULT|Subprocess aborted|Exception|Not Run)\)$/\1/p')
 }
 
 
