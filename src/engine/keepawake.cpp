@@ -2,6 +2,9 @@
 
 #include <windows.h>
 
+#include <optional>
+#include <string>
+
 #include "base/files.h"
 #include "base/handle.h"
 #include "base/winerror.h"
@@ -18,12 +21,94 @@ std::wstring Format(bool date, const SYSTEMTIME& t) {
     return n > 0 ? std::wstring(buffer) : std::wstring();
 }
 
-// Creates or truncates the file with exclusive access, write-through. Write-through and a flush:
-// a file that is written and then deleted must still reach the device, or the drive would never
-// see the write. Invalid when it failed (GetLastError tells why).
-UniqueFile CreateKeepAwakeFile(const std::string& path, DWORD access) {
-    return UniqueFile(CreateFileW(Widen(path).c_str(), access, 0, nullptr, CREATE_ALWAYS,
-                                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH, nullptr));
+// The attributes of a file or folder by its path; INVALID_FILE_ATTRIBUTES when it is not there.
+DWORD AttributesOf(const std::string& path) { return GetFileAttributesW(Widen(path).c_str()); }
+
+bool IsLink(DWORD attributes) {
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+// The final path of an opened file or folder (its links resolved); nothing when the file system
+// cannot tell.
+std::optional<std::string> FinalPath(HANDLE handle) {
+    std::wstring buffer(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n = GetFinalPathNameByHandleW(handle, buffer.data(), static_cast<DWORD>(buffer.size()),
+                                                  FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        if (n == 0) return std::nullopt;
+        if (n < buffer.size()) return Narrow(buffer.substr(0, n));
+        buffer.resize(n + 1);
+    }
+}
+
+// The final path of the file's folder, the links on the way followed: a folder link of the
+// user's own is where the file is meant to be. Empty when the folder cannot be opened, which
+// leaves nothing that the file could be matched with.
+std::string FolderFinalPath(const std::string& folder) {
+    UniqueFile handle(CreateFileW(Widen(folder).c_str(), FILE_READ_ATTRIBUTES,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!handle) return {};
+    return FinalPath(handle.get()).value_or(std::string());
+}
+
+bool SameName(std::string_view a, std::string_view b) {
+    const std::wstring wa = Widen(std::string(a)), wb = Widen(std::string(b));
+    return CompareStringOrdinal(wa.c_str(), static_cast<int>(wa.size()), wb.c_str(), static_cast<int>(wb.size()),
+                                TRUE) == CSTR_EQUAL;
+}
+
+// A write that is refused because a link is in the file's way fails as a write that the system
+// refused does.
+[[noreturn]] void Refuse(const std::string& path) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    ThrowLastError(path);
+}
+
+// What can be told of the file's place by its path, before anything is opened: a link at the file,
+// or at the drive's default folder. `fileAttributes` receives the file's attributes.
+FilePlace PlaceByPath(const std::string& path, const std::string& company, DWORD& fileAttributes) {
+    FilePlace place;
+    place.path = path;
+    place.defaultFolder = !company.empty() && IsDefaultFolder(path, company);
+    place.folderIsLink = place.defaultFolder && IsLink(AttributesOf(FolderPart(path)));
+    fileAttributes = AttributesOf(path);
+    place.fileIsLink = IsLink(fileAttributes);
+    return place;
+}
+
+// Opens the file for writing, exclusive and write-through, and empties it: the file that the path
+// means, never one that a link in its place leads to. It is opened without following a link at
+// it (FILE_FLAG_OPEN_REPARSE_POINT) and without truncating, then checked through the handle (no
+// link, and its final path is the file of that name in the folder meant), and only then emptied.
+// Write-through and a flush: a file that is written and then deleted must still reach the
+// device, or the drive would never see the write. Invalid when the open failed (GetLastError
+// tells why); throws Win32Error (access denied) when a link is in the way.
+UniqueFile OpenKeepAwakeFile(FilePlace place, DWORD access) {
+    if (JudgePlace(place, SameName) == PlaceVerdict::Refuse) Refuse(place.path);
+    UniqueFile file(CreateFileW(Widen(place.path).c_str(), access, 0, nullptr, OPEN_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH | FILE_FLAG_OPEN_REPARSE_POINT,
+                                nullptr));
+    if (!file) return file;
+    FILE_ATTRIBUTE_TAG_INFO tag{};
+    if (GetFileInformationByHandleEx(file.get(), FileAttributeTagInfo, &tag, sizeof tag))
+        place.fileIsLink = place.fileIsLink || (tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    place.fileFinal = FinalPath(file.get());
+    PlaceVerdict verdict = JudgePlace(place, SameName);
+    if (verdict == PlaceVerdict::AskFolder) {
+        place.folderFinal = FolderFinalPath(FolderPart(place.path));
+        verdict = JudgePlace(place, SameName);
+    }
+    if (verdict != PlaceVerdict::Write) {
+        file.reset();
+        Refuse(place.path);
+    }
+    if (!SetEndOfFile(file.get())) {  // the new content replaces all of the old
+        const DWORD error = GetLastError();
+        file.reset();
+        SetLastError(error);
+    }
+    return file;
 }
 
 void WriteAndFlush(HANDLE file, std::string_view bytes, const std::string& path) {
@@ -37,7 +122,15 @@ void WriteAndFlush(HANDLE file, std::string_view bytes, const std::string& path)
 
 void WriteStep::Run() {
     if (IsDefaultFolder(path, company)) CreateDirectoryW(Widen(FolderPart(path)).c_str(), nullptr);  // result ignored
-    SetFileNormal(path);
+    // A link at the file or at the default folder is refused before anything of its target is
+    // touched, its attributes included: the step fails as a failed write does.
+    DWORD attributes = INVALID_FILE_ATTRIBUTES;
+    const FilePlace place = PlaceByPath(path, company, attributes);
+    if (JudgePlace(place, SameName) == PlaceVerdict::Refuse) {
+        outcome = StepOutcome::Failed;
+        return;
+    }
+    if (attributes != INVALID_FILE_ATTRIBUTES) SetFileNormal(path);
     const AfterWrite after = AfterWriteAction(autoDelete, autoHide);
     // With Auto-Delete the file is deleted through the handle it was written with, as it is
     // closed: no second open by path, which is another round trip to a slow drive. Where deleting
@@ -49,9 +142,9 @@ void WriteStep::Run() {
     QueryPerformanceCounter(&began);
     try {
         UniqueFile file;
-        if (after == AfterWrite::Delete) file = CreateKeepAwakeFile(path, GENERIC_WRITE | DELETE);
+        if (after == AfterWrite::Delete) file = OpenKeepAwakeFile(place, GENERIC_WRITE | DELETE);
         if (!file && (after != AfterWrite::Delete || GetLastError() == ERROR_ACCESS_DENIED))
-            file = CreateKeepAwakeFile(path, GENERIC_WRITE);
+            file = OpenKeepAwakeFile(place, GENERIC_WRITE);
         if (!file) ThrowLastError(path);
         WriteAndFlush(file.get(), content, path);
         if (after == AfterWrite::Delete) {
@@ -88,8 +181,9 @@ std::string LocalStamp() {
     return StampText(Narrow(Format(true, now)), Narrow(Format(false, now)), midnight);
 }
 
-void WriteKeepAwakeFile(const std::string& path, std::string_view bytes) {
-    UniqueFile file = CreateKeepAwakeFile(path, GENERIC_WRITE);
+void WriteKeepAwakeFile(const std::string& path, std::string_view bytes, const std::string& company) {
+    DWORD attributes = INVALID_FILE_ATTRIBUTES;
+    UniqueFile file = OpenKeepAwakeFile(PlaceByPath(path, company, attributes), GENERIC_WRITE);
     if (!file) ThrowLastError(path);
     WriteAndFlush(file.get(), bytes, path);
 }

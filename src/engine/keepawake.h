@@ -37,9 +37,11 @@ struct WriteStep : DriveJob {
 // date alone at exactly midnight).
 std::string LocalStamp();
 
-// Creates or truncates the file with exclusive access and writes `bytes` through to the device
-// (write-through, flushed before closing). Throws Win32Error.
-void WriteKeepAwakeFile(const std::string& path, std::string_view bytes);
+// Creates or empties the file with exclusive access and writes `bytes` through to the device
+// (write-through, flushed before closing). A link at the file, or at the drive's default folder
+// X:\<company>, is refused (ERROR_ACCESS_DENIED): the write never goes to a file that a link in
+// the file's place leads to. Throws Win32Error.
+void WriteKeepAwakeFile(const std::string& path, std::string_view bytes, const std::string& company = {});
 
 // Attribute changes; failures are ignored.
 void SetFileNormal(const std::string& path);

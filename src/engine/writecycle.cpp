@@ -16,6 +16,18 @@ bool IsDefaultFolder(const std::string& path, const std::string& company) {
     return FolderPart(path) == std::string(1, path[0]) + ":\\" + company;
 }
 
+PlaceVerdict JudgePlace(const FilePlace& place,
+                        const std::function<bool(std::string_view, std::string_view)>& sameName) {
+    if (place.fileIsLink || (place.defaultFolder && place.folderIsLink)) return PlaceVerdict::Refuse;
+    if (!place.fileFinal || sameName(*place.fileFinal, "\\\\?\\" + place.path)) return PlaceVerdict::Write;
+    if (!place.folderFinal) return PlaceVerdict::AskFolder;
+    std::string meant = *place.folderFinal;
+    if (meant.empty() || meant.back() != '\\') meant += '\\';
+    const std::size_t slash = place.path.find_last_of('\\');
+    meant += slash == std::string::npos ? place.path : place.path.substr(slash + 1);
+    return sameName(*place.fileFinal, meant) ? PlaceVerdict::Write : PlaceVerdict::Refuse;
+}
+
 AfterWrite AfterWriteAction(bool autoDelete, bool autoHide) {
     if (autoDelete) return AfterWrite::Delete;
     if (autoHide) return AfterWrite::HideSystem;

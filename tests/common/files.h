@@ -54,6 +54,10 @@ inline bool RemoveTree(const std::wstring& folder) {
             std::wstring name = found.cFileName;
             if (name == L"." || name == L"..") continue;
             std::wstring path = base + L"\\" + name;
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {  // the link, never what it leads to
+                if (!RemoveDirectoryW(path.c_str())) DeleteFileW(path.c_str());
+                continue;
+            }
             SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
             if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
                 RemoveTree(path);

@@ -43,6 +43,55 @@ inline std::wstring DosPathOf(const std::string& unixPath) {
     return result;
 }
 
+// Runs a Unix program (its argv, UTF-8) through Wine's Unix process start and waits until
+// `done` holds. Wine gives no handle for such a process, so its effect is what is waited for.
+// Throws when it cannot be started or `done` does not come within the deadline.
+template <typename Done>
+void RunUnixUntil(const std::vector<std::string>& argv, Done&& done, DWORD timeoutMs = 10000) {
+    std::wstring commandLine = L"/usr/bin/env";
+    for (const std::string& arg : argv) {
+        const int n = MultiByteToWideChar(CP_UTF8, 0, arg.data(), static_cast<int>(arg.size()), nullptr, 0);
+        std::wstring wide(n, L'\0');
+        MultiByteToWideChar(CP_UTF8, 0, arg.data(), static_cast<int>(arg.size()), wide.data(), n);
+        commandLine += L" \"" + wide + L"\"";
+    }
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION info{};
+    if (!CreateProcessW(L"Z:\\usr\\bin\\env", commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &info))
+        throw std::runtime_error("cannot start /usr/bin/env (error " + std::to_string(GetLastError()) + ")");
+    if (info.hProcess) CloseHandle(info.hProcess);
+    if (info.hThread) CloseHandle(info.hThread);
+    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
+    while (!done()) {
+        if (GetTickCount64() > deadline) throw std::runtime_error("/usr/bin/env " + argv.front() + " had no effect in time");
+        Sleep(20);
+    }
+}
+
+// Whether a directory entry of that name is there, a link to nothing included.
+inline bool EntryListed(const std::wstring& path) {
+    WIN32_FIND_DATAW found;
+    HANDLE find = FindFirstFileW(path.c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE) return false;
+    FindClose(find);
+    return true;
+}
+
+// A Unix symbolic link at `link` to `target` (Windows paths), as somebody with access to the
+// volume from another system would leave it. Wine's CreateSymbolicLink makes nothing; Wine shows
+// a Unix link to a folder as a reparse point, and follows one to a file silently.
+inline void MakeUnixSymlink(const std::wstring& target, const std::wstring& link) {
+    RunUnixUntil({"ln", "-s", UnixPathOf(target), UnixPathOf(link)}, [&] { return EntryListed(link); });
+}
+
+// Takes a link away (never what it leads to).
+inline void RemoveUnixLink(const std::wstring& link) {
+    const std::string path = UnixPathOf(link);
+    RunUnixUntil({"rm", "-f", path}, [&] { return !EntryListed(link); });
+}
+
 // Wine's request to map a drive letter (Wine 8 layout). The struct in MinGW-w64's
 // <ddk/mountmgr.h> is an older, shorter one that the mount manager rejects as too short; that
 // header is included only for the control code.

@@ -204,6 +204,32 @@ TEST_F(WriteCycleFailureTest, ShowErrorsReportsTheFailingDriveAndTheCycleGoesOnA
     ASSERT_TRUE(PressButton(again, IDOK));
 }
 
+// Somebody else who can write the volume left a link at the drive's default folder, to a file
+// of theirs: no cycle writes through it, and the failure is reported as any failed write is.
+TEST(WriteCycle, ALinkAtTheDefaultFolderFailsAsAWriteDoes) {
+    WineDrive d{L'D', "shared"};
+    WineDrive e{L'E', "victim"};
+    const std::string precious = "not a stamp, and longer than one\r\n";
+    ASSERT_TRUE(CreateDirectoryW(e.Path(L"keep").c_str(), nullptr));
+    ASSERT_TRUE(winebed::WriteWholeFile(e.Path(L"keep\\Drivewake.txt"), precious));
+    winebed::MakeUnixSymlink(e.Path(L"keep"), d.Path(L"QUARVEL"));
+
+    AppProcess::Options options;
+    options.settingsIni = "[Settings]\r\nDrive=D\r\nInterval=10\r\nShowErrors=ON\r\nHidden=ON\r\n";
+    AppProcess app(options);
+    ASSERT_TRUE(RowTicked(app, L'D'));
+    PostClick(StartButton(app));
+    HWND box = FindMessageBox(app.Pid(), L"ERROR", kWindowTimeoutMs);
+    ASSERT_NE(box, nullptr) << "no ERROR box";
+    std::wstring expected = L"Cannot create file \"D:\\QUARVEL\\Drivewake.txt\". Access is denied.";
+    if (!HasFullServiceManagerAccess()) expected += L"\rTry to run as Administrator.";
+    EXPECT_EQ(MessageBoxText(box), expected);
+    EXPECT_EQ(e.ReadFile(L"keep\\Drivewake.txt"), precious);
+    EXPECT_EQ(e.Attributes(L"keep\\Drivewake.txt") & kAttributeMask, 0u);
+    ASSERT_TRUE(PressButton(box, IDOK));
+    winebed::RemoveUnixLink(d.Path(L"QUARVEL"));
+}
+
 TEST_F(WriteCycleFailureTest, WithoutShowErrorsTheFailureIsSilent) {
     std::unique_ptr<AppProcess> app = Start(false);
     HWND start = StartButton(*app);

@@ -1,7 +1,9 @@
 // Rules of the drive list, the write cycle and the program's links, apart from the system.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -168,6 +170,58 @@ TEST(WriteCycle, FolderPartAndDefaultFolder) {
     }
     EXPECT_TRUE(IsDefaultFolder("D:\\Other Co\\Drivewake.txt", "Other Co"));
     EXPECT_FALSE(IsDefaultFolder("D:\\QUARVEL\\Drivewake.txt", "Other Co"));
+}
+
+// Links in the keep-awake file's way. Final paths as the system gives them: "\\?\" and the path,
+// links resolved.
+TEST(WriteCycle, JudgePlaceRefusesLinksInTheFilesWay) {
+    const auto sameName = [](std::string_view a, std::string_view b) {
+        if (a.size() != b.size()) return false;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+                return false;
+        return true;
+    };
+    using V = PlaceVerdict;
+    using O = std::optional<std::string>;
+    const std::string kFile = "D:\\QUARVEL\\Drivewake.txt";
+    const std::string kOwn = "D:\\Mine\\Drivewake.txt";  // a location the user chose
+    struct Case {
+        const char* name;
+        FilePlace place;
+        V verdict;
+    };
+    const Case cases[] = {
+        // Nothing opened yet: only what the path shows.
+        {"plain, before opening", {kFile, true, false, false, {}, {}}, V::Write},
+        {"link at the file", {kFile, true, false, true, {}, {}}, V::Refuse},
+        {"junction at the default folder", {kFile, true, true, false, {}, {}}, V::Refuse},
+        {"link at the user's own folder", {kOwn, false, true, false, {}, {}}, V::Write},
+        {"link at the file in the user's folder", {kOwn, false, false, true, {}, {}}, V::Refuse},
+        // Opened: the handle's final path.
+        {"opened, the path itself", {kFile, true, false, false, O("\\\\?\\" + kFile), {}}, V::Write},
+        {"opened, the path in other case", {kFile, true, false, false, O("\\\\?\\d:\\quarvel\\DRIVEWAKE.TXT"), {}},
+         V::Write},
+        {"opened, elsewhere: the folder decides", {kFile, true, false, false, O("\\\\?\\C:\\Windows\\win.ini"), {}},
+         V::AskFolder},
+        {"opened through a link that shows none", {kFile, true, false, false, O("\\\\?\\C:\\Windows\\win.ini"),
+                                                   O("\\\\?\\D:\\QUARVEL")},
+         V::Refuse},
+        {"the user's folder link, the file in it", {kOwn, false, false, false, O("\\\\?\\E:\\Real\\Drivewake.txt"),
+                                                    O("\\\\?\\E:\\Real")},
+         V::Write},
+        {"the user's folder link, the file elsewhere", {kOwn, false, false, false, O("\\\\?\\E:\\Real\\other.txt"),
+                                                        O("\\\\?\\E:\\Real")},
+         V::Refuse},
+        {"a share: the file in the folder", {kOwn, false, false, false, O("\\\\?\\UNC\\srv\\s\\Mine\\Drivewake.txt"),
+                                             O("\\\\?\\UNC\\srv\\s\\Mine\\")},
+         V::Write},
+        {"the folder could not be opened", {kOwn, false, false, false, O("\\\\?\\E:\\Real\\Drivewake.txt"), O("")},
+         V::Refuse},
+        {"the file system cannot tell", {kFile, true, false, false, {}, O("\\\\?\\D:\\QUARVEL")}, V::Write},
+        {"opened, and the link seen by the handle", {kFile, true, false, true, O("\\\\?\\" + kFile), {}}, V::Refuse},
+    };
+    for (const Case& c : cases) EXPECT_EQ(JudgePlace(c.place, sameName), c.verdict) << c.name;
 }
 
 TEST(WriteCycle, AfterWriteActionDeleteWinsOverHide) {

@@ -9,11 +9,14 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "base/winerror.h"
 #include "base/winstr.h"
 #include "engine/writecycle.h"
 #include "testfs.h"
+#include "../common/winemount.h"
 
 namespace dw {
 namespace {
@@ -167,6 +170,85 @@ TEST_F(WriteStepTest, CreatesOnlyTheDefaultFolderAndAFailedWriteHasNoTime) {
     EXPECT_EQ(test::ReadBytes(file), "1/2/2026 3:04:05 PM\r\n");
     DeleteFileW(file.c_str());
     if (!folderWasThere) RemoveDirectoryW(folder.c_str());
+}
+
+// Links in the file's way, as somebody else who can write the volume would leave them. Wine shows
+// a Unix link to a folder as a reparse point; a link to a file shows nothing and is followed, so
+// the final path of the opened file is what tells it.
+class LinkedPlaceTest : public WriteStepTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(CreateDirectoryW(scratch_.Path(L"elsewhere").c_str(), nullptr));
+        test::WriteBytes(Victim(), kPrecious);
+    }
+    void TearDown() override {
+        for (const std::wstring& link : links_) winebed::RemoveUnixLink(link);
+    }
+    std::wstring Victim() const { return scratch_.Path(L"elsewhere\\Drivewake.txt"); }
+    void Link(const std::wstring& target, const std::wstring& link) {
+        winebed::MakeUnixSymlink(target, link);
+        links_.push_back(link);
+    }
+    // The victim exactly as it was: its content, and none of the attributes a cycle sets.
+    void ExpectVictimUntouched() const {
+        EXPECT_EQ(test::ReadBytes(Victim()), kPrecious);
+        EXPECT_EQ(GetFileAttributesW(Victim().c_str()) & kSticky, 0u);
+    }
+
+    static inline const std::string kPrecious = "somebody's own file, longer than a stamp line\r\n";
+    std::vector<std::wstring> links_;
+};
+
+TEST_F(LinkedPlaceTest, ALinkAtTheFileIsRefusedWhateverTheOptions) {
+    Link(Victim(), FileW());
+    for (const auto& [autoDelete, autoHide] : {std::pair{false, true}, {false, false}, {true, false}}) {
+        SCOPED_TRACE(testing::Message() << "delete " << autoDelete << ", hide " << autoHide);
+        auto step = Step(FileW(), autoDelete, autoHide);
+        step->Run();
+        EXPECT_EQ(step->outcome, StepOutcome::Failed);
+        EXPECT_FALSE(step->micros.has_value());
+        ExpectVictimUntouched();
+        EXPECT_TRUE(winebed::EntryListed(FileW())) << "the link itself is left for its owner";
+    }
+    try {
+        WriteKeepAwakeFile(File(), "x\r\n");
+        ADD_FAILURE() << "written through a link";
+    } catch (const Win32Error& e) {
+        EXPECT_EQ(e.Code(), static_cast<DWORD>(ERROR_ACCESS_DENIED)) << e.what();
+    }
+    ExpectVictimUntouched();
+}
+
+TEST_F(LinkedPlaceTest, AJunctionAtTheDefaultFolderIsRefused) {
+    test::WineDrive drive(test::FreeDriveLetter());
+    Link(scratch_.Path(L"elsewhere"), drive.Path(L"QUARVEL"));
+    ASSERT_NE(GetFileAttributesW(drive.Path(L"QUARVEL").c_str()) & FILE_ATTRIBUTE_REPARSE_POINT, 0u)
+        << "Wine no longer shows a link to a folder as a reparse point";
+    auto step = Step(drive.Path(L"QUARVEL\\Drivewake.txt"), false, true);
+    step->Run();
+    EXPECT_EQ(step->outcome, StepOutcome::Failed);
+    ExpectVictimUntouched();
+}
+
+TEST_F(LinkedPlaceTest, AFolderLinkOfTheUsersOwnKeepsWorking) {
+    // The user chose a file location through a folder link of their own: the file lives where the
+    // link leads, and is written there.
+    Link(scratch_.Path(L"elsewhere"), scratch_.Path(L"mine"));
+    const std::wstring chosen = scratch_.Path(L"mine\\Drivewake.txt");
+    auto step = Step(chosen, false, true);
+    step->Run();
+    EXPECT_EQ(step->outcome, StepOutcome::Written);
+    EXPECT_EQ(test::ReadBytes(Victim()), "1/2/2026 3:04:05 PM\r\n");
+    EXPECT_EQ(GetFileAttributesW(Victim().c_str()) & kSticky, FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
+    // ... and a link at the file inside it is still refused.
+    SetFileAttributesW(Victim().c_str(), FILE_ATTRIBUTE_NORMAL);
+    test::WriteBytes(Victim(), kPrecious);
+    test::WriteBytes(scratch_.Path(L"other.txt"), "other\r\n");
+    Link(scratch_.Path(L"other.txt"), scratch_.Path(L"elsewhere\\link.txt"));
+    auto linked = Step(scratch_.Path(L"mine\\link.txt"), false, false);
+    linked->Run();
+    EXPECT_EQ(linked->outcome, StepOutcome::Failed);
+    EXPECT_EQ(test::ReadBytes(scratch_.Path(L"other.txt")), "other\r\n");
 }
 
 std::string Formatted(bool date, const SYSTEMTIME& t) {
