@@ -77,10 +77,10 @@ FilePlace PlaceByPath(const std::string& path, const std::string& company, DWORD
     return place;
 }
 
-// Opens the file for writing, exclusive and write-through, and empties it: the file that the path
-// means, never one that a link in its place leads to. It is opened without following a link at
-// it (FILE_FLAG_OPEN_REPARSE_POINT) and without truncating, then checked through the handle (no
-// link, and its final path is the file of that name in the folder meant), and only then emptied.
+// Opens the file for writing, exclusive and write-through: the file that the path means, never
+// one that a link in its place leads to. It is opened without following a link at it
+// (FILE_FLAG_OPEN_REPARSE_POINT) and without truncating, then checked through the handle (no link,
+// and its final path is the file of that name in the folder meant); nothing is written before.
 // Write-through and a flush: a file that is written and then deleted must still reach the
 // device, or the drive would never see the write. Invalid when the open failed (GetLastError
 // tells why); throws Win32Error (access denied) when a link is in the way.
@@ -103,18 +103,20 @@ UniqueFile OpenKeepAwakeFile(FilePlace place, DWORD access) {
         file.reset();
         Refuse(place.path);
     }
-    if (!SetEndOfFile(file.get())) {  // the new content replaces all of the old
-        const DWORD error = GetLastError();
-        file.reset();
-        SetLastError(error);
-    }
     return file;
 }
 
+// Writes the bytes over the start of the opened file, cuts what is left of a longer old content
+// and flushes: the file then holds the bytes alone. The cut comes only when the old content was
+// longer, as a stamp of the same length replaces the last one whole: truncating costs one more
+// round trip to the drive (a write of its own on some file systems).
 void WriteAndFlush(HANDLE file, std::string_view bytes, const std::string& path) {
+    LARGE_INTEGER size{};
+    const bool longer = !GetFileSizeEx(file, &size) || size.QuadPart > static_cast<LONGLONG>(bytes.size());
     DWORD written = 0;
     if (!WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) || written != bytes.size())
         ThrowLastError(path);
+    if (longer && !SetEndOfFile(file)) ThrowLastError(path);
     if (!FlushFileBuffers(file)) ThrowLastError(path);
 }
 
