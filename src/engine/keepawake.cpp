@@ -65,44 +65,74 @@ bool SameName(std::string_view a, std::string_view b) {
     ThrowLastError(path);
 }
 
-// What can be told of the file's place by its path, before anything is opened: a link at the file,
-// or at the drive's default folder. `fileAttributes` receives the file's attributes.
-FilePlace PlaceByPath(const std::string& path, const std::string& company, DWORD& fileAttributes) {
+// What can be told of the file's place by its path, before anything is opened: whether the
+// drive's default folder is a link. A link at the file itself is told by the opened handle.
+FilePlace PlaceByPath(const std::string& path, const std::string& company) {
     FilePlace place;
     place.path = path;
     place.defaultFolder = !company.empty() && IsDefaultFolder(path, company);
     place.folderIsLink = place.defaultFolder && IsLink(AttributesOf(FolderPart(path)));
-    fileAttributes = AttributesOf(path);
-    place.fileIsLink = IsLink(fileAttributes);
     return place;
 }
 
-// Opens the file for writing, exclusive and write-through: the file that the path means, never
-// one that a link in its place leads to. It is opened without following a link at it
-// (FILE_FLAG_OPEN_REPARSE_POINT) and without truncating, then checked through the handle (no link,
-// and its final path is the file of that name in the folder meant); nothing is written before.
-// Write-through and a flush: a file that is written and then deleted must still reach the
-// device, or the drive would never see the write. Invalid when the open failed (GetLastError
-// tells why); throws Win32Error (access denied) when a link is in the way.
-UniqueFile OpenKeepAwakeFile(FilePlace place, DWORD access) {
-    if (JudgePlace(place, SameName) == PlaceVerdict::Refuse) Refuse(place.path);
-    UniqueFile file(CreateFileW(Widen(place.path).c_str(), access, 0, nullptr, OPEN_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH | FILE_FLAG_OPEN_REPARSE_POINT,
-                                nullptr));
-    if (!file) return file;
+// Opens the file or folder at the path without following a link at it.
+UniqueFile OpenUnfollowed(const std::string& path, DWORD access, DWORD share, DWORD disposition, DWORD flags) {
+    return UniqueFile(CreateFileW(Widen(path).c_str(), access, share, nullptr, disposition,
+                                  flags | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+}
+
+// Whether the opened file is the one that the place means (see JudgePlace). `attributes`
+// receives the file's attributes (0 when the system does not tell).
+bool IsTheFileMeant(HANDLE file, FilePlace place, DWORD& attributes) {
     FILE_ATTRIBUTE_TAG_INFO tag{};
-    if (GetFileInformationByHandleEx(file.get(), FileAttributeTagInfo, &tag, sizeof tag))
+    attributes = 0;
+    if (GetFileInformationByHandleEx(file, FileAttributeTagInfo, &tag, sizeof tag)) {
+        attributes = tag.FileAttributes;
         place.fileIsLink = place.fileIsLink || (tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
-    place.fileFinal = FinalPath(file.get());
+    }
+    place.fileFinal = FinalPath(file);
     PlaceVerdict verdict = JudgePlace(place, SameName);
     if (verdict == PlaceVerdict::AskFolder) {
         place.folderFinal = FolderFinalPath(FolderPart(place.path));
         verdict = JudgePlace(place, SameName);
     }
-    if (verdict != PlaceVerdict::Write) {
+    return verdict == PlaceVerdict::Write;
+}
+
+// Takes every attribute away from an opened file (times left as they are).
+bool SetNormalByHandle(HANDLE file) {
+    FILE_BASIC_INFO normal{};
+    normal.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+    return SetFileInformationByHandle(file, FileBasicInfo, &normal, sizeof normal);
+}
+
+// A read-only file (left so by the user, or by another program) cannot be opened for writing: its
+// attributes are taken away through a handle of its own, once that handle is known to be the file
+// meant. True when they were.
+bool ClearReadOnly(const FilePlace& place) {
+    UniqueFile file = OpenUnfollowed(place.path, FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING, 0);
+    if (!file) return false;
+    DWORD attributes = 0;
+    if (!IsTheFileMeant(file.get(), place, attributes)) Refuse(place.path);
+    return (attributes & FILE_ATTRIBUTE_READONLY) && SetNormalByHandle(file.get());
+}
+
+UniqueFile OpenKeepAwakeFile(const FilePlace& place, DWORD access) {
+    if (JudgePlace(place, SameName) == PlaceVerdict::Refuse) Refuse(place.path);
+    constexpr DWORD kFlags = FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH;
+    UniqueFile file = OpenUnfollowed(place.path, access, 0, OPEN_ALWAYS, kFlags);
+    if (!file && GetLastError() == ERROR_ACCESS_DENIED && ClearReadOnly(place))
+        file = OpenUnfollowed(place.path, access, 0, OPEN_ALWAYS, kFlags);
+    if (!file) return file;
+    DWORD attributes = 0;
+    if (!IsTheFileMeant(file.get(), place, attributes)) {
         file.reset();
         Refuse(place.path);
     }
+    // Read-only and opened all the same (as the system's administrator may): the attribute would
+    // stop the delete after the write.
+    if (attributes & FILE_ATTRIBUTE_READONLY) SetNormalByHandle(file.get());
     return file;
 }
 
@@ -124,15 +154,16 @@ void WriteAndFlush(HANDLE file, std::string_view bytes, const std::string& path)
 
 void WriteStep::Run() {
     if (IsDefaultFolder(path, company)) CreateDirectoryW(Widen(FolderPart(path)).c_str(), nullptr);  // result ignored
-    // A link at the file or at the default folder is refused before anything of its target is
-    // touched, its attributes included: the step fails as a failed write does.
-    DWORD attributes = INVALID_FILE_ATTRIBUTES;
-    const FilePlace place = PlaceByPath(path, company, attributes);
+    // A link at the default folder is refused before anything is opened, a link at the file by the
+    // opened handle: before anything of its target is touched, its attributes included. The step
+    // then fails as a failed write does.
+    const FilePlace place = PlaceByPath(path, company);
     if (JudgePlace(place, SameName) == PlaceVerdict::Refuse) {
         outcome = StepOutcome::Failed;
         return;
     }
-    if (attributes != INVALID_FILE_ATTRIBUTES) SetFileNormal(path);
+    // The attributes that an earlier cycle or the user left (hidden, system) stay until the write
+    // is done and the options' ones are set; a read-only file is made writable as it is opened.
     const AfterWrite after = AfterWriteAction(autoDelete, autoHide);
     // With Auto-Delete the file is deleted through the handle it was written with, as it is
     // closed: no second open by path, which is another round trip to a slow drive. Where deleting
@@ -184,8 +215,7 @@ std::string LocalStamp() {
 }
 
 void WriteKeepAwakeFile(const std::string& path, std::string_view bytes, const std::string& company) {
-    DWORD attributes = INVALID_FILE_ATTRIBUTES;
-    UniqueFile file = OpenKeepAwakeFile(PlaceByPath(path, company, attributes), GENERIC_WRITE);
+    UniqueFile file = OpenKeepAwakeFile(PlaceByPath(path, company), GENERIC_WRITE);
     if (!file) ThrowLastError(path);
     WriteAndFlush(file.get(), bytes, path);
 }

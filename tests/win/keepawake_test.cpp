@@ -132,13 +132,17 @@ TEST_F(WriteStepTest, WritesTheFileAndLeavesItAsTheOptionsSay) {
         bool autoDelete, autoHide;
         bool kept;
         DWORD attributes;  // of the kept file, of those in kSticky
+        DWORD before = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;  // left by an earlier cycle or the user
     };
     for (const Case& c : {Case{"delete", true, false, false, 0}, Case{"delete before hide", true, true, false, 0},
                           Case{"hide", false, true, true, FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM},
-                          Case{"normal", false, false, true, 0}}) {
+                          Case{"normal", false, false, true, 0},
+                          Case{"read-only, delete", true, false, false, 0, FILE_ATTRIBUTE_READONLY},
+                          Case{"read-only, hide", false, true, true, FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM, kSticky},
+                          Case{"read-only, normal", false, false, true, 0, FILE_ATTRIBUTE_READONLY}}) {
         SCOPED_TRACE(c.name);
-        test::WriteBytes(FileW(), "old\r\n");
-        ASSERT_TRUE(SetFileAttributesW(FileW().c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
+        test::WriteBytes(FileW(), "a longer old content, and a second line\r\n");
+        ASSERT_TRUE(SetFileAttributesW(FileW().c_str(), c.before));
         auto step = Step(FileW(), c.autoDelete, c.autoHide);
         step->Run();
         EXPECT_EQ(step->outcome, StepOutcome::Written);
