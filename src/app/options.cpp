@@ -9,7 +9,6 @@
 #include "i18n/confirm.h"
 #include "i18n/language.h"
 #include "settings/identity.h"
-#include "settings/restart.h"
 #include "settings/settings.h"
 #include "settings/settingsrules.h"
 #include "ui/app.h"

@@ -13,7 +13,6 @@
 #include "i18n/language.h"
 #include "i18n/translationids.h"
 #include "i18n/translationrules.h"
-#include "settings/restart.h"
 #include "settings/servicehost.h"
 #include "ui/app.h"
 #include "ui/images.h"
