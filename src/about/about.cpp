@@ -5,7 +5,7 @@
 #include <string>
 
 #include "about/aboutids.h"
-#include "about/menuclick.h"
+#include "about/aboutrules.h"
 #include "base/files.h"
 #include "base/text.h"
 #include "base/winstr.h"

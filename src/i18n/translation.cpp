@@ -8,9 +8,9 @@
 
 #include "base/files.h"
 #include "base/winstr.h"
-#include "i18n/confirm.h"
 #include "i18n/langfile.h"
 #include "i18n/language.h"
+#include "i18n/restart.h"
 #include "i18n/translationids.h"
 #include "i18n/translationrules.h"
 #include "settings/servicehost.h"

@@ -1,5 +1,5 @@
 // Starting a fresh instance through start.bat. Ending this one is the window layer's part
-// (RestartApplication in i18n/translation.h).
+// (RestartApplication in i18n/restart.h).
 #pragma once
 
 #include <windows.h>

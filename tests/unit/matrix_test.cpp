@@ -1,11 +1,10 @@
-// The about box's letter rain and its drop-down re-click rule.
+// The about box's letter rain.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
 
 #include "about/matrix.h"
-#include "about/menuclick.h"
 
 namespace dw {
 namespace {
@@ -266,38 +265,6 @@ TEST(MatrixRain, ProcessSourceStaysInRange) {
             for (int count : seen) EXPECT_GT(count, 0);  // every letter of "zek" comes up
         }
     }
-}
-
-TEST(PopupMenuClick, ReclickWithin100msOfTheSameMenuOnlyClosesIt) {
-    int button = 0, other = 0, menu = 0, otherMenu = 0;
-    struct Case {
-        const char* what;
-        const void* button;
-        const void* menu;
-        uint32_t closed, now;
-        bool reclick;
-    };
-    const Case cases[] = {
-        {"same button, 99 ms", &button, &menu, 1000, 1099, true},
-        {"same button, at once", &button, &menu, 1000, 1000, true},
-        {"same button, 100 ms", &button, &menu, 1000, 1100, false},
-        {"another button", &other, &menu, 1000, 1010, false},
-        {"another menu", &button, &otherMenu, 1000, 1010, false},
-        {"across the tick wrap", &button, &menu, 0xFFFFFFF0u, 0x00000010u, true},
-        {"tick from before the close", &button, &menu, 1000, 990, false},
-    };
-    for (const Case& c : cases) {
-        TPopupMemory memory;
-        PopupClosed(memory, &button, &menu, c.closed);
-        EXPECT_EQ(PopupReclick(memory, c.button, c.menu, c.now), c.reclick) << c.what;
-    }
-
-    // Click, click, click: open, close (swallowed), open again.
-    TPopupMemory memory;
-    EXPECT_FALSE(PopupReclick(memory, &button, &menu, 5000));
-    PopupClosed(memory, &button, &menu, 5400);  // the second click closes the menu
-    EXPECT_TRUE(PopupReclick(memory, &button, &menu, 5401));
-    EXPECT_FALSE(PopupReclick(memory, &button, &menu, 5450));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "i18n/confirm.h"
+#include "i18n/restart.h"
 
 #include "i18n/language.h"
 #include "ui/app.h"
