@@ -69,6 +69,10 @@ void OpenWebPage(const std::string& address) {
 
 COLORREF ColorOf(const TMatrixColor& c) { return RGB(c.Red, c.Green, c.Blue); }
 
+// The rain of every box of the run, written on the GUI thread by the box that is open: it
+// outlives each box, and each new box seeds it again.
+TMatrixRain Rain;
+
 }  // namespace
 
 TAboutBox::TAboutBox(HWND owner)
@@ -231,7 +235,7 @@ void TAboutBox::FillBlack(HDC dc) {
 
 void TAboutBox::StartMatrix() {
     SIZE outer = OuterSize(Handle());
-    dw::StartMatrix(grid_, outer.cx, outer.cy, Dpi(), random_);
+    dw::StartMatrix(Rain, grid_, outer.cx, outer.cy, Dpi(), random_);
     // The letters fill their cells, 12 pixels high at 96 DPI and scaled with the cells.
     matrixFont_.reset(CreateFontW(grid_.charHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                                   OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"Tahoma"));
@@ -248,7 +252,7 @@ void TAboutBox::ResetMatrix() {
         dw::WindowDC dc(Handle());
         FillBlack(dc.get());
     }
-    dw::ResetMatrix(grid_, random_);
+    dw::ResetMatrix(Rain, grid_, random_);
 }
 
 void TAboutBox::tmTimerTimer() { StepMatrix(); }
@@ -260,7 +264,7 @@ void TAboutBox::StepMatrix() {
     SetBkMode(dc.get(), OPAQUE);
     SetTextAlign(dc.get(), TA_LEFT | TA_TOP);
     outCanvas = dc.get();
-    dw::StepMatrix(grid_, random_, drawDrop_);
+    dw::StepMatrix(Rain, grid_, random_, drawDrop_);
     outCanvas = nullptr;
 }
 

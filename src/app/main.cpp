@@ -283,7 +283,7 @@ void TAppForm::FormCreate() {
     // Language, translated captions, and the interval label fitted to its width.
     LoadLanguage(SettingsIni.ReadString(kSectionSettings, kKeyLanguageFile, ""));
     // A language written right to left mirrors this window and every window made after it.
-    ui::Application::SetRightToLeft(CurrentLanguageIsRightToLeft);
+    ui::Application::SetRightToLeft(ActiveLanguage.IsRightToLeft);
     MirrorLayout();
     TranslateCaptions();
     ShrinkToMaximumFontSize(intervalLabel_, ScaleDimension(kLabelMaxWidth));

@@ -15,6 +15,7 @@
 #include "engine/cyclecourse.h"
 #include "engine/driveworker.h"
 #include "engine/writetimes.h"
+#include "i18n/language.h"
 #include "settings/autostart.h"
 #include "ui/controls.h"
 #include "ui/form.h"
@@ -241,6 +242,8 @@ private:
     std::string cycleContent_;
     unsigned long long cycleNumber_ = 0;
     std::string cycleStatus_;
+    // The write cycle's text lookup: the loaded language's.
+    const dw::TranslateFn cycleText_ = dw::Translate;
     dw::WriteTimes writeTimes_;  // each drive's last write, by letter
     std::array<std::string, 26> shownWriteTimes_;  // the Last Write cells as last drawn, A to Z
 };

@@ -118,11 +118,12 @@ void TTranslateForm::FormCreate() {
 
     // Every language file of the folder, as its display name; the list sorts them. A name that
     // matched the folder's pattern without holding ".lang.txt" names no language and is left out.
-    for (const std::string& file : LanguageFiles) {
+    for (const std::string& file : ActiveLanguage.LanguageFiles) {
         std::string name = DisplayNameOf(file);
         if (!name.empty()) ComboBox1.AddItem(name);
     }
-    int current = CurrentLanguage.empty() ? -1 : ComboBox1.Find(CurrentLanguage);
+    const std::string& loaded = ActiveLanguage.CurrentLanguage;
+    int current = loaded.empty() ? -1 : ComboBox1.Find(loaded);
     ComboBox1.Select(current >= 0 ? current : ComboBox1.Find("English"));
     ComboBox1Change();
     initialLanguage_ = ComboBox1.SelectedText();
@@ -180,7 +181,7 @@ void TTranslateForm::ComboBox1Change() {
         translators = "Quarvel";
     } else {
         // Read afresh at every change: the entry need not be the active language.
-        std::optional<std::string> bytes = ReadWholeFile(Widen(LanguagesFolder + "\\" + entry + std::string(kLangFileSuffix)));
+        std::optional<std::string> bytes = ReadWholeFile(Widen(ActiveLanguage.LanguagesFolder + "\\" + entry + std::string(kLangFileSuffix)));
         if (bytes) translators = LookupEntry("INFO:Translated By", SplitLines(*bytes));
     }
     RichEdit1.SetLines(TranslatorLines(translators));
