@@ -93,7 +93,7 @@ TAboutBox::TAboutBox(HWND owner)
       LicensePrivacyPolicy1(*this, ids::LicensePrivacyPolicy1, "License..."),
       tmTimer(*this, 50, false),
       TimerEgg(*this, 5, false),
-      drag_(*this),
+      drag_(*this, {nullptr, &Panel1, &Image1, &Label2, &Image2, &ImageEgg}),
       random_(MatrixRandomNumber),
       drawDrop_([this](const TDropDraw& cells) { DrawDropChar(cells); }) {
     SetUpContent();
@@ -160,16 +160,11 @@ void TAboutBox::ConnectHandlers() {
     ImageEgg.OnDblClick = [this] { ImageEggDblClick(); };
     BitBtn1.OnClick = [this] { BitBtn1Click(); };
     BitBtn2.OnClick = [this] { BitBtn2Click(); };
-    BitBtn1.OnKeyDown = [this](UINT key) { return BitBtn1KeyDown(key); };
-    BitBtn2.OnKeyDown = [this](UINT key) { return BitBtn2KeyDown(key); };
+    CloseOnEscape({&BitBtn1, &BitBtn2});  // the design's BitBtn1KeyDown and BitBtn2KeyDown
     Label5.OnClick = [this] { Label5Click(); };
     Credits1.OnClick = [this] { Credits1Click(); };
     Howtouninstall1.OnClick = [this] { Howtouninstall1Click(); };
     LicensePrivacyPolicy1.OnClick = [this] { LicensePrivacyPolicy1Click(); };
-    ShareMouseEvents({nullptr, &Panel1, &Image1, &Label2, &Image2, &ImageEgg},
-                     [this](ui::Control* sender, ui::MouseButton button, POINT p) { FormMouseDown(sender, button, p); },
-                     [this](ui::Control* sender, POINT p) { FormMouseMove(sender, p); },
-                     [this](ui::Control* sender, ui::MouseButton button, POINT p) { FormMouseUp(sender, button, p); });
 }
 
 // ---- creation, painting, resolution ----
@@ -313,9 +308,6 @@ void TAboutBox::ImageEggDblClick() {
 
 void TAboutBox::BitBtn1Click() { Close(); }
 
-bool TAboutBox::BitBtn1KeyDown(UINT key) { return CloseOnEscape(key); }
-bool TAboutBox::BitBtn2KeyDown(UINT key) { return CloseOnEscape(key); }
-
 void TAboutBox::BitBtn2Click() { PopupMenuBelow(BitBtn2, PopupMenu1); }
 
 void TAboutBox::PopupMenuBelow(ui::Control& button, ui::Menu& menu) {
@@ -343,11 +335,3 @@ void TAboutBox::LicensePrivacyPolicy1Click() {
     // Notepad of the Windows folder by its full path, never one found on the search path.
     ShellExecuteW(Handle(), nullptr, SystemProgramPath(L"notepad.exe").c_str(), path.c_str(), nullptr, SW_SHOWNORMAL);
 }
-
-// ---- dragging ----
-
-void TAboutBox::FormMouseDown(ui::Control* sender, ui::MouseButton button, POINT point) {
-    drag_.MouseDown(sender, button, point);
-}
-void TAboutBox::FormMouseMove(ui::Control* sender, POINT point) { drag_.MouseMove(sender, point); }
-void TAboutBox::FormMouseUp(ui::Control*, ui::MouseButton, POINT) { drag_.MouseUp(); }

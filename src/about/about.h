@@ -34,19 +34,11 @@ public:
     void TimerEggTimer();                // a step of the slide
     void ImageEggDblClick();             // the picture: brings the content back
     void BitBtn1Click();                 // OK
-    bool BitBtn1KeyDown(UINT key);       // Escape closes
-    bool BitBtn2KeyDown(UINT key);       // Escape closes
     void BitBtn2Click();                 // Info: its menu
     void Label5Click();                  // the maker's web site
     void Credits1Click();                // Acknowledgements...
     void Howtouninstall1Click();         // How to uninstall...
     void LicensePrivacyPolicy1Click();   // License...
-
-    // Dragging the box by any of its surfaces; `sender` is the control the mouse is on, nullptr
-    // for the form itself.
-    void FormMouseDown(ui::Control* sender, ui::MouseButton button, POINT point);
-    void FormMouseMove(ui::Control* sender, POINT point);
-    void FormMouseUp(ui::Control* sender, ui::MouseButton button, POINT point);
 
     // Declared in creation order, which is also the order from front to back: Panel1 with its
     // content (the icon in front of its frame), then the picture behind Panel1. Tab order:
@@ -88,7 +80,9 @@ private:
 
     HDC outCanvas = nullptr;  // the form's surface while a frame is drawn
     dw::TMatrixGrid grid_;
-    ui::FormDrag drag_;  // the design's dragging, dx and dy
+    // Dragging the box by its body, the content and the hidden picture: the design's
+    // FormMouseDown, FormMouseMove and FormMouseUp, dragging, dx and dy.
+    ui::FormDrag drag_;
 
     // Made once, so that a frame allocates nothing.
     dw::MatrixRandom random_;

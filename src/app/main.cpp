@@ -235,8 +235,8 @@ void TAppForm::BuildMenus() {
     ChangeFileLocation1.OnClick = [this] { ChangeFileLocation1Click(); };
     Openfolderlocation1.OnClick = [this] { Openfolderlocation1Click(); };
     OpenFile1.OnClick = [this] { OpenFile1Click(); };
-    SelectAll1.OnClick = [this] { SelectAll1Click(); };
-    DeselectAll1.OnClick = [this] { DeselectAll1Click(); };
+    SelectAll1.OnClick = [this] { SetAllTicks(true); };
+    DeselectAll1.OnClick = [this] { SetAllTicks(false); };
 }
 
 std::vector<ui::MenuItem*> TAppForm::AllMenuItems() {

@@ -100,8 +100,9 @@ public:
     void OpenFile1Click();
     void Openfolderlocation1Click();
     void OpenActionDone(std::unique_ptr<dw::OpenAction> action);
-    void SelectAll1Click();
-    void DeselectAll1Click();
+    // Ticks (Select All, the design's SelectAll1Click) or unticks (Deselect All,
+    // DeselectAll1Click) every row, and stores the ticks.
+    void SetAllTicks(bool ticked);
 
     // Language choice made by the language dialog; takes effect at the next start.
     void SetLanguageFile(const std::string& filename);

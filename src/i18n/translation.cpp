@@ -96,10 +96,9 @@ TTranslateForm::TTranslateForm(HWND owner, std::function<void(const std::string&
     OnDpiChanged = [this] { LoadPictures(); };
     ComboBox1.OnChange = [this] { ComboBox1Change(); };
     ComboBox1.OnDrawItem = [this](const DRAWITEMSTRUCT& item) { ComboBox1DrawItem(item); };
-    ComboBox1.OnKeyDown = [this](UINT key) { return ComboBox1KeyDown(key); };
-    RichEdit1.OnKeyDown = [this](UINT key) { return RichEdit1KeyDown(key); };
     RichEdit1.OnContextMenu = [this](POINT screen) { PopupRichEditMenu(screen); };
-    Button1.OnKeyDown = [this](UINT key) { return Button1KeyDown(key); };
+    // The design's ComboBox1KeyDown, RichEdit1KeyDown and Button1KeyDown.
+    CloseOnEscape({&ComboBox1, &RichEdit1, &Button1});
     Button1.OnClick = [this] { Button1Click(); };
     Label3.OnClick = [this] { Label3Click(); };
     Copy1.OnClick = [this] { Copy1Click(); };
@@ -222,10 +221,6 @@ void TTranslateForm::ComboBox1DrawItem(const DRAWITEMSTRUCT& item) {
     ui::DrawDirectedText(dc, caption, textRect, format);
     if ((item.itemState & ODS_FOCUS) && !(item.itemState & ODS_NOFOCUSRECT)) DrawFocusRect(dc, &rc);
 }
-
-bool TTranslateForm::ComboBox1KeyDown(UINT key) { return CloseOnEscape(key); }
-bool TTranslateForm::RichEdit1KeyDown(UINT key) { return CloseOnEscape(key); }
-bool TTranslateForm::Button1KeyDown(UINT key) { return CloseOnEscape(key); }
 
 void TTranslateForm::Button1Click() {
     std::string selected = ComboBox1.SelectedText();

@@ -24,9 +24,6 @@ public:
     void FormCreate();
     void ComboBox1Change();                              // shows the selection's translators
     void ComboBox1DrawItem(const DRAWITEMSTRUCT& item);  // a language with its flag
-    bool ComboBox1KeyDown(UINT key);                     // Escape closes
-    bool RichEdit1KeyDown(UINT key);                     // Escape closes
-    bool Button1KeyDown(UINT key);                       // Escape closes
     void Button1Click();                                 // OK
     void Label3Click();                                  // the translation page
     void Copy1Click();

@@ -132,9 +132,9 @@ TFeedbackForm::TFeedbackForm(HWND owner)
     Panel4.OnClick = [this] { Image1MouseDown(ui::MouseButton::Left); };
     Panel5.OnClick = [this] { Image2MouseDown(ui::MouseButton::Left); };
     BitBtn1.OnClick = [this] { BitBtn1Click(); };
-    Memo1.OnKeyDown = [this](UINT key) { return Memo1KeyDown(key); };
-    BitBtn1.OnKeyDown = [this](UINT key) { return BitBtn1KeyDown(key); };
-    Edit1.OnKeyPress = [this](wchar_t ch) { return Edit1KeyPress(ch); };
+    // The design's Memo1KeyDown, BitBtn1KeyDown and Edit1KeyPress; the e-mail box swallows the
+    // Escape character.
+    CloseOnEscape({&Memo1, &BitBtn1}, {&Edit1});
     TimerSend.OnTimer = [this] { TimerSendTimer(); };
     OnCreate = [this] { FormCreate(); };
     OnDpiChanged = [this] { LoadPictures(); };
@@ -219,13 +219,6 @@ void TFeedbackForm::Image1MouseDown(ui::MouseButton button) {
 void TFeedbackForm::Image2MouseDown(ui::MouseButton button) {
     if (button == ui::MouseButton::Left) SetChoice(PressChoice(choice_, FeedbackChoice::Dislike));
 }
-
-// ---- keys ----
-
-bool TFeedbackForm::Memo1KeyDown(UINT key) { return CloseOnEscape(key); }
-bool TFeedbackForm::BitBtn1KeyDown(UINT key) { return CloseOnEscape(key); }
-// The Escape character is swallowed.
-bool TFeedbackForm::Edit1KeyPress(wchar_t ch) { return CloseOnEscape(ch); }
 
 // ---- sending ----
 

@@ -23,9 +23,6 @@ public:
     void Image1MouseDown(ui::MouseButton button);  // Panel4 and its picture: "I like it!"
     void Image2MouseDown(ui::MouseButton button);  // Panel5 and its picture: "I dislike it!"
     void BitBtn1Click();                            // Send
-    bool Memo1KeyDown(UINT key);                    // Escape closes
-    bool BitBtn1KeyDown(UINT key);                  // Escape closes
-    bool Edit1KeyPress(wchar_t ch);                 // Escape closes
 
     dw::FeedbackChoice Choice() const { return choice_; }
 

@@ -58,7 +58,7 @@ TNewVer::TNewVer(HWND mainWindow, std::string latestVersion, std::string downloa
       TimerClose(*this, kCloseMs, true),
       TimerLink(*this, kLinkMs, true),
       mainWindow_(mainWindow),
-      drag_(*this),
+      drag_(*this, {&Panel1, &Image1, &Label1, &Panel3}),
       latestVersion_(std::move(latestVersion)),
       downloadUrl_(std::move(downloadUrl)),
       announcedOverPlainHttp_(announcedOverPlainHttp) {
@@ -77,11 +77,6 @@ TNewVer::TNewVer(HWND mainWindow, std::string latestVersion, std::string downloa
     TimerLink.OnTimer = [this] { TimerLinkTimer(); };
     Label2.OnClick = [this] { Label2Click(); };
     Button1.OnClick = [this] { Button1Click(); };
-    // The form itself is covered by Panel1; Panel2, Label2 and Button1 do not drag.
-    ShareMouseEvents({&Panel1, &Image1, &Label1, &Panel3},
-                     [this](ui::Control* sender, ui::MouseButton button, POINT p) { FormMouseDown(sender, button, p); },
-                     [this](ui::Control* sender, POINT p) { FormMouseMove(sender, p); },
-                     [this](ui::Control* sender, ui::MouseButton button, POINT p) { FormMouseUp(sender, button, p); });
     OnCreate = [this] { FormCreate(); };
     OnClose = [this] { FormClose(); };
     OnDpiChanged = [this] { LoadPictures(); };
@@ -163,12 +158,6 @@ void TNewVer::Label2Click() {
 }
 
 void TNewVer::Button1Click() { Close(); }
-
-void TNewVer::FormMouseDown(ui::Control* sender, ui::MouseButton button, POINT point) {
-    drag_.MouseDown(sender, button, point);
-}
-void TNewVer::FormMouseMove(ui::Control* sender, POINT point) { drag_.MouseMove(sender, point); }
-void TNewVer::FormMouseUp(ui::Control*, ui::MouseButton, POINT) { drag_.MouseUp(); }
 
 LRESULT TNewVer::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_CLOSE) {

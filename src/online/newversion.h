@@ -28,11 +28,6 @@ public:
     void TimerLinkTimer();   // the link's hover colour
     void Label2Click();      // the download link
     void Button1Click();     // close
-    // Dragging with any button but the right one; `sender` is the control the mouse is on, points
-    // are in its client coordinates.
-    void FormMouseDown(ui::Control* sender, ui::MouseButton button, POINT point);
-    void FormMouseMove(ui::Control* sender, POINT point);
-    void FormMouseUp(ui::Control* sender, ui::MouseButton button, POINT point);
 
     ui::Panel Panel1;      // fills the popup
     ui::Image Image1;      // the program icon
@@ -53,7 +48,10 @@ private:
     void LoadPictures();
 
     HWND mainWindow_;
-    ui::FormDrag drag_;  // the design's dragging, dx and dy
+    // Dragging the popup by Panel1, the icon, the heading and the close button's strip (the form
+    // itself is covered by Panel1; Panel2, Label2 and Button1 do not drag): the design's
+    // FormMouseDown, FormMouseMove and FormMouseUp, dragging, dx and dy.
+    ui::FormDrag drag_;
     std::string latestVersion_;
     std::string downloadUrl_;
     bool announcedOverPlainHttp_;
