@@ -21,16 +21,17 @@ namespace ids = dw::aboutids;
 
 namespace {
 
-// Layout in design pixels (96 DPI). Positions inside Panel1 and PanelEgg are relative to them.
+// Layout in design pixels (96 DPI). Positions inside the content panel and PanelEgg are relative
+// to them.
 constexpr int kClientWidth = 446, kClientHeight = 374;
-constexpr RECT kPanel1{48, 42, 48 + 350, 42 + 291};
-constexpr RECT kImage2{3, 4, 3 + 344, 4 + 105};  // the logo: top of Panel1, inside its 1-pixel bevel
-constexpr RECT kBevel1{9, 122, 9 + 34, 122 + 34};
+constexpr RECT kContentPanel{48, 42, 48 + 350, 42 + 291};
+constexpr RECT kLogoImage{3, 4, 3 + 344, 4 + 105};  // the logo: top of the content, inside its 1-pixel bevel
+constexpr RECT kIconFrame{9, 122, 9 + 34, 122 + 34};
 constexpr RECT kImage1{10, 123, 10 + 32, 123 + 32};
-constexpr RECT kLabel2{49, 122, 49 + 290, 122 + 40};
+constexpr RECT kProductLabel{49, 122, 49 + 290, 122 + 40};
 constexpr RECT kBitBtn1{49, 224, 49 + 122, 224 + 33};
 constexpr RECT kBitBtn2{177, 224, 177 + 122, 224 + 33};
-constexpr RECT kLabel5{4, 273, 4 + 342, 273 + 14};  // bottom of Panel1, full width less margins
+constexpr RECT kLabel5{4, 273, 4 + 342, 273 + 14};  // bottom of the content, full width less margins
 constexpr SIZE kPanelEgg{324, 220};
 constexpr RECT kImageEgg{2, 3, 2 + 320, 3 + 214};
 constexpr int kIconSize = 32;
@@ -77,54 +78,54 @@ TMatrixRain Rain;
 
 TAboutBox::TAboutBox(HWND owner)
     : ui::Form(AboutParams(owner)),
-      Panel1(*this, ids::Panel1),
-      Image2(*this, ids::Image2, &Panel1),
-      Image1(*this, ids::Image1, &Panel1),
-      Bevel1(*this, ids::Bevel1, &Panel1),
-      Label2(*this, ids::Label2, SS_LEFT, &Panel1),
-      BitBtn1(*this, ids::BitBtn1, &Panel1),
-      BitBtn2(*this, ids::BitBtn2, &Panel1),
-      Label5(*this, ids::Label5, &Panel1),
+      contentPanel_(*this, ids::Panel1),
+      logoImage_(*this, ids::Image2, &contentPanel_),
+      Image1(*this, ids::Image1, &contentPanel_),
+      iconFrame_(*this, ids::Bevel1, &contentPanel_),
+      productLabel_(*this, ids::Label2, SS_LEFT, &contentPanel_),
+      BitBtn1(*this, ids::BitBtn1, &contentPanel_),
+      BitBtn2(*this, ids::BitBtn2, &contentPanel_),
+      Label5(*this, ids::Label5, &contentPanel_),
       PanelEgg(*this, ids::PanelEgg),
       ImageEgg(*this, ids::ImageEgg, &PanelEgg),
-      PopupMenu1(true),
+      infoMenu_(true),
       Credits1(*this, ids::Credits1, "Acknowledgements..."),
       Howtouninstall1(*this, ids::Howtouninstall1, "How to uninstall..."),
       LicensePrivacyPolicy1(*this, ids::LicensePrivacyPolicy1, "License..."),
       tmTimer(*this, 50, false),
       TimerEgg(*this, 5, false),
-      drag_(*this, {nullptr, &Panel1, &Image1, &Label2, &Image2, &ImageEgg}),
+      drag_(*this, {nullptr, &contentPanel_, &Image1, &productLabel_, &logoImage_, &ImageEgg}),
       random_(MatrixRandomNumber),
       drawDrop_([this](const TDropDraw& cells) { DrawDropChar(cells); }) {
     SetUpContent();
     SetUpHiddenPicture();
-    for (ui::MenuItem* item : {&Credits1, &Howtouninstall1, &LicensePrivacyPolicy1}) PopupMenu1.Add(*item);
+    for (ui::MenuItem* item : {&Credits1, &Howtouninstall1, &LicensePrivacyPolicy1}) infoMenu_.Add(*item);
     SetActiveControl(&BitBtn1);
     ConnectHandlers();
 }
 
-// Panel1 and what it holds: the logo, the icon in its frame, product and version, the two buttons
-// and the link.
+// The content panel and what it holds: the logo, the icon in its frame, product and version, the
+// two buttons and the link.
 void TAboutBox::SetUpContent() {
     const ui::FontSpec white11{L"Tahoma", 11};
     const ui::FontSpec white16{L"Tahoma", 16};
 
-    Place(Panel1, kPanel1);
-    Panel1.SetBackground(kBlack);
-    Panel1.SetBevel(ui::Panel::Bevel::Raised);
-    Panel1.SetFont(white11);
-    Panel1.SetTextColor(kWhite);
+    Place(contentPanel_, kContentPanel);
+    contentPanel_.SetBackground(kBlack);
+    contentPanel_.SetBevel(ui::Panel::Bevel::Raised);
+    contentPanel_.SetFont(white11);
+    contentPanel_.SetTextColor(kWhite);
 
-    Place(Image2, kImage2);
-    Image2.SetStretch(true);
+    Place(logoImage_, kLogoImage);
+    logoImage_.SetStretch(true);
 
-    Place(Bevel1, kBevel1);
-    Bevel1.SetBevel(ui::Panel::Bevel::Lowered);
+    Place(iconFrame_, kIconFrame);
+    iconFrame_.SetBevel(ui::Panel::Bevel::Lowered);
     Place(Image1, kImage1);
 
-    Place(Label2, kLabel2);
-    Label2.SetFont(white16);
-    Label2.SetTextColor(kWhite);
+    Place(productLabel_, kProductLabel);
+    productLabel_.SetFont(white16);
+    productLabel_.SetTextColor(kWhite);
 
     for (ui::ColorButton* button : {&BitBtn1, &BitBtn2}) button->SetFont(white16);
     Place(BitBtn1, kBitBtn1);
@@ -174,7 +175,7 @@ void TAboutBox::FormCreate() {
     SetCaption(FormatText(Translate("About %s"), AppProduct()));
     icon_ = ui::LoadIconAtSize(MAKEINTRESOURCEW(1), Scale(kIconSize));
     Image1.SetIcon(icon_.get());
-    Label2.SetText(AppProduct() + " " + AppVersion());
+    productLabel_.SetText(AppProduct() + " " + AppVersion());
     BitBtn1.SetText(Translate("OK"));
     BitBtn2.SetText(Translate("Info"));
     for (ui::MenuItem* item : {&Credits1, &Howtouninstall1, &LicensePrivacyPolicy1}) item->Translate(Translate);
@@ -206,9 +207,10 @@ void TAboutBox::FormAfterMonitorDpiChanged() {
 }
 
 void TAboutBox::RenderPictures() {
-    Image2.SetBitmap(nullptr);
-    logo_ = ui::PictureBitmap(kLogo, Scale(kImage2.right - kImage2.left), Scale(kImage2.bottom - kImage2.top));
-    Image2.SetBitmap(logo_.get());
+    logoImage_.SetBitmap(nullptr);
+    logo_ = ui::PictureBitmap(kLogo, Scale(kLogoImage.right - kLogoImage.left),
+                              Scale(kLogoImage.bottom - kLogoImage.top));
+    logoImage_.SetBitmap(logo_.get());
     ImageEgg.SetBitmap(nullptr);
     picture_ = ui::PictureBitmap(kPicture, Scale(kImageEgg.right - kImageEgg.left), Scale(kImageEgg.bottom - kImageEgg.top));
     ImageEgg.SetBitmap(picture_.get());
@@ -290,25 +292,25 @@ void TAboutBox::Image1DblClick() {
 
 void TAboutBox::TimerEggTimer() {
     // Design pixels: the slide takes as long at every DPI.
-    const RECT& b = Panel1.DesignBounds();
+    const RECT& b = contentPanel_.DesignBounds();
     const int left = b.left + kSlideStep;
-    Panel1.Place(left, b.top, b.right - b.left, b.bottom - b.top);
+    contentPanel_.Place(left, b.top, b.right - b.left, b.bottom - b.top);
     if (DesignClientSize().cx < left) TimerEgg.SetEnabled(false);
 }
 
 void TAboutBox::ImageEggDblClick() {
     if (TimerEgg.Enabled()) return;
     PanelEgg.SetVisible(false);
-    const RECT& b = Panel1.DesignBounds();
+    const RECT& b = contentPanel_.DesignBounds();
     const int width = b.right - b.left;
-    Panel1.Place((DesignClientSize().cx - width) / 2, b.top, width, b.bottom - b.top);
+    contentPanel_.Place((DesignClientSize().cx - width) / 2, b.top, width, b.bottom - b.top);
 }
 
 // ---- buttons, menu and links ----
 
 void TAboutBox::BitBtn1Click() { Close(); }
 
-void TAboutBox::BitBtn2Click() { PopupMenuBelow(BitBtn2, PopupMenu1); }
+void TAboutBox::BitBtn2Click() { PopupMenuBelow(BitBtn2, infoMenu_); }
 
 void TAboutBox::PopupMenuBelow(ui::Control& button, ui::Menu& menu) {
     if (PopupReclick(LastPopup, &button, &menu, GetTickCount())) return;

@@ -40,21 +40,22 @@ public:
     void Howtouninstall1Click();         // How to uninstall...
     void LicensePrivacyPolicy1Click();   // License...
 
-    // Declared in creation order, which is also the order from front to back: Panel1 with its
-    // content (the icon in front of its frame), then the picture behind Panel1. Tab order:
-    // OK, Info, the link.
-    ui::Panel Panel1;         // the content
-    ui::Image Image2;         // the maker's logo
-    ui::Image Image1;         // the program icon
-    ui::Panel Bevel1;         // the icon's frame
-    ui::Label Label2;         // product and version
-    ui::ColorButton BitBtn1;  // OK
-    ui::ColorButton BitBtn2;  // Info
-    ui::LinkLabel Label5;     // the maker's web site
-    ui::Panel PanelEgg;       // holds the hidden picture
-    ui::Image ImageEgg;       // the hidden picture
+    // Declared in creation order, which is also the order from front to back: the content panel
+    // with what it holds (the icon in front of its frame), then the picture behind it. Tab order:
+    // OK, Info, the link. Controls that the design names by kind and number keep that name where
+    // a handler carries it too; the others have names of their own, with the design's beside them.
+    ui::Panel contentPanel_;   // Panel1: the content
+    ui::Image logoImage_;      // Image2: the maker's logo
+    ui::Image Image1;          // the program icon
+    ui::Panel iconFrame_;      // Bevel1: the icon's frame
+    ui::Label productLabel_;   // Label2: product and version
+    ui::ColorButton BitBtn1;   // OK
+    ui::ColorButton BitBtn2;   // Info
+    ui::LinkLabel Label5;      // the maker's web site
+    ui::Panel PanelEgg;        // holds the hidden picture
+    ui::Image ImageEgg;        // the hidden picture
 
-    ui::Menu PopupMenu1;                   // Info's menu
+    ui::Menu infoMenu_;                    // PopupMenu1: Info's menu
     ui::MenuItem Credits1;                 // Acknowledgements...
     ui::MenuItem Howtouninstall1;          // How to uninstall...
     ui::MenuItem LicensePrivacyPolicy1;    // License...

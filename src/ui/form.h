@@ -8,9 +8,12 @@
 // WM_NOTIFYFORMAT, WM_MEASUREITEM, EN_CHANGE ...); they can only ever reach a finished form.
 //
 // Member names: a data member of ours ends in an underscore (`grid_`, `drag_`), except the public
-// fields of plain structs and the events (`FormParams::style`, `OnClick`); a member the design
-// names keeps the design's spelling, without one (`Panel1`, `tmTimer`, `dragging`, `dx`,
-// `outCanvas`), and gets a short comment at its declaration where that name says little.
+// fields of plain structs and the events (`FormParams::style`, `OnClick`). A member the design
+// names keeps the design's spelling, without one (`tmTimer`, `dragging`, `dx`, `outCanvas`), and
+// so does a control the design names by kind and number when a handler carries that name too
+// (`BitBtn1` of `BitBtn1Click`, `CheckListBox1`). A control that only the design numbers gets a
+// readable name of our own with the design's name in a comment at its declaration
+// (`contentPanel_;  // Panel1: the content`); the ids headers keep the design's names.
 //
 // The identifiers of a window that tests reach from outside live in `<module>ids.h` beside its
 // `<module>.cpp` (app/mainids.h, about/aboutids.h ...): namespace dw::<module>ids with kClass (the
