@@ -6,7 +6,6 @@
 
 #include "base/winstr.h"
 #include "engine/keepawake.h"
-#include "i18n/language.h"
 #include "settings/identity.h"
 #include "settings/settings.h"
 #include "settings/settingsrules.h"
@@ -17,7 +16,7 @@ using namespace dw;
 void TAppForm::SetRunning(bool running) {
     running_ = running;
     CheckListBox1.Invalidate();  // the Last Write cells of a stopped cycle are greyed
-    BitBtn1.SetText(Translate(running ? "STOP" : "Start"));
+    BitBtn1.SetText(cycleText_(running ? "STOP" : "Start"));
     BitBtn1.SetFont(ui::FontSpec{L"Tahoma", 11, running});
     if (running) EnsurePictures();
     BitBtn1.SetIcon(running ? runningIcon_.get() : nullptr);
@@ -95,9 +94,8 @@ void TAppForm::WriteStepDone(std::unique_ptr<WriteStep> step) {
         RecordWriteTime(step->letter, cycleNumber_, step->micros, cycleStatus_);
         // With Show Errors on, the next drive waits until the box is closed.
         if (std::optional<CycleFailure> failure = StepFailure(step->outcome); failure && ShowErrors1.Checked()) {
-            auto translate = [](std::string_view text) { return Translate(text); };
-            ui::MessageBox(Handle(), CycleMessage(*failure, step->path, HasAdminRights(), translate),
-                           Translate("ERROR"), MB_OK | MB_ICONERROR);
+            ui::MessageBox(Handle(), CycleMessage(*failure, step->path, HasAdminRights(), cycleText_),
+                           cycleText_("ERROR"), MB_OK | MB_ICONERROR);
         }
     } catch (...) {
         ServeNextRow();  // the cycle goes on; the failure is reported as any handler's

@@ -155,18 +155,10 @@ void TAppForm::OpenActionDone(std::unique_ptr<OpenAction> action) {
         MessageBeep(MB_OK);
 }
 
-void TAppForm::SelectAll1Click() {
+void TAppForm::SetAllTicks(bool ticked) {
     {
         ui::ListUpdate update(CheckListBox1);
-        for (int i = 0; i < CheckListBox1.RowCount(); ++i) CheckListBox1.SetChecked(i, true);
-    }
-    CheckListBox1Click();
-}
-
-void TAppForm::DeselectAll1Click() {
-    {
-        ui::ListUpdate update(CheckListBox1);
-        for (int i = 0; i < CheckListBox1.RowCount(); ++i) CheckListBox1.SetChecked(i, false);
+        for (int i = 0; i < CheckListBox1.RowCount(); ++i) CheckListBox1.SetChecked(i, ticked);
     }
     CheckListBox1Click();
 }

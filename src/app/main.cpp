@@ -235,8 +235,8 @@ void TAppForm::BuildMenus() {
     ChangeFileLocation1.OnClick = [this] { ChangeFileLocation1Click(); };
     Openfolderlocation1.OnClick = [this] { Openfolderlocation1Click(); };
     OpenFile1.OnClick = [this] { OpenFile1Click(); };
-    SelectAll1.OnClick = [this] { SelectAll1Click(); };
-    DeselectAll1.OnClick = [this] { DeselectAll1Click(); };
+    SelectAll1.OnClick = [this] { SetAllTicks(true); };
+    DeselectAll1.OnClick = [this] { SetAllTicks(false); };
 }
 
 std::vector<ui::MenuItem*> TAppForm::AllMenuItems() {
@@ -283,7 +283,7 @@ void TAppForm::FormCreate() {
     // Language, translated captions, and the interval label fitted to its width.
     LoadLanguage(SettingsIni.ReadString(kSectionSettings, kKeyLanguageFile, ""));
     // A language written right to left mirrors this window and every window made after it.
-    ui::Application::SetRightToLeft(CurrentLanguageIsRightToLeft);
+    ui::Application::SetRightToLeft(ActiveLanguage.IsRightToLeft);
     MirrorLayout();
     TranslateCaptions();
     ShrinkToMaximumFontSize(intervalLabel_, ScaleDimension(kLabelMaxWidth));

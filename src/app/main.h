@@ -15,6 +15,7 @@
 #include "engine/cyclecourse.h"
 #include "engine/driveworker.h"
 #include "engine/writetimes.h"
+#include "i18n/language.h"
 #include "settings/autostart.h"
 #include "ui/controls.h"
 #include "ui/form.h"
@@ -99,8 +100,9 @@ public:
     void OpenFile1Click();
     void Openfolderlocation1Click();
     void OpenActionDone(std::unique_ptr<dw::OpenAction> action);
-    void SelectAll1Click();
-    void DeselectAll1Click();
+    // Ticks (Select All, the design's SelectAll1Click) or unticks (Deselect All,
+    // DeselectAll1Click) every row, and stores the ticks.
+    void SetAllTicks(bool ticked);
 
     // Language choice made by the language dialog; takes effect at the next start.
     void SetLanguageFile(const std::string& filename);
@@ -241,6 +243,8 @@ private:
     std::string cycleContent_;
     unsigned long long cycleNumber_ = 0;
     std::string cycleStatus_;
+    // The write cycle's text lookup: the loaded language's.
+    const dw::TranslateFn cycleText_ = dw::Translate;
     dw::WriteTimes writeTimes_;  // each drive's last write, by letter
     std::array<std::string, 26> shownWriteTimes_;  // the Last Write cells as last drawn, A to Z
 };

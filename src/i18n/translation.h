@@ -24,22 +24,21 @@ public:
     void FormCreate();
     void ComboBox1Change();                              // shows the selection's translators
     void ComboBox1DrawItem(const DRAWITEMSTRUCT& item);  // a language with its flag
-    bool ComboBox1KeyDown(UINT key);                     // Escape closes
-    bool RichEdit1KeyDown(UINT key);                     // Escape closes
-    bool Button1KeyDown(UINT key);                       // Escape closes
     void Button1Click();                                 // OK
     void Label3Click();                                  // the translation page
     void Copy1Click();
     void SelectAll1Click();
 
-    ui::Label Label1;          // "User Interface Language:"
-    ui::ComboBox ComboBox1;    // the languages
-    ui::Label Label2;          // "Translated by:"
-    ui::RichEdit RichEdit1;    // the translators
-    ui::Panel Bevel1;          // the separator line above the bottom strip
-    ui::LinkLabel Label3;      // the link to the translation page
-    ui::Button Button1;        // OK
-    ui::Menu PopupMenu1;       // the translator box's context menu
+    // Controls that the design names by kind and number keep that name where a handler carries it
+    // too; the others have names of their own, with the design's beside them.
+    ui::Label languageLabel_;      // Label1: "User Interface Language:"
+    ui::ComboBox ComboBox1;        // the languages
+    ui::Label translatorsLabel_;   // Label2: "Translated by:"
+    ui::RichEdit translatorsBox_;  // RichEdit1: the translators
+    ui::Panel separator_;          // Bevel1: the line above the bottom strip
+    ui::LinkLabel Label3;          // the link to the translation page
+    ui::Button Button1;            // OK
+    ui::Menu translatorsMenu_;     // PopupMenu1: the translator box's context menu
     ui::MenuItem Copy1;
     ui::MenuItem SelectAll1;
 

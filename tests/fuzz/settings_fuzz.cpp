@@ -6,21 +6,16 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzzing.h"
 #include "settings/inifile.h"
 #include "settings/settingsrules.h"
 #include "engine/driverows.h"
 #include "engine/storedticks.h"
 
-namespace {
-
-void Check(bool condition) {
-    if (!condition) __builtin_trap();
-}
-
-}  // namespace
+using fuzz::Check;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    const std::string_view bytes = fuzz::InputBytes(data, size);
     const dw::IniStore ini = dw::IniStore::Parse(bytes);
     const dw::StartupSettings s = dw::ReadStartupSettings(ini);
 

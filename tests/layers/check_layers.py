@@ -5,7 +5,8 @@
 
 A file may include headers of its own folder and of the layers below it; the three subsystems of
 one layer do not include each other, and nothing outside src/app includes app/. An include of a
-folder that is not a layer (a new folder nobody placed yet) fails too.
+folder that is not a layer (a new folder nobody placed yet) fails too. settings, the process's
+configuration, stays below the window layer: it includes base and nothing else.
 
     tests/layers/check_layers.py SRC
 
@@ -18,6 +19,8 @@ import re
 import sys
 
 RANK = {'base': 0, 'ui': 1, 'settings': 2, 'i18n': 3, 'engine': 4, 'online': 4, 'about': 4, 'app': 5}
+# Layers that may include only these, whatever their rank allows.
+ONLY = {'settings': {'base'}}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
 
@@ -46,7 +49,7 @@ def offences(src):
                             continue
                         if target not in RANK:
                             found.append(f'{rel}:{number}: includes "{m.group(1)}", outside the layers')
-                        elif RANK[target] >= RANK[folder]:
+                        elif RANK[target] >= RANK[folder] or target not in ONLY.get(folder, {target}):
                             found.append(f'{rel}:{number}: includes "{m.group(1)}" ({folder} may not include {target})')
     return found
 
