@@ -16,6 +16,8 @@ bool IsDefaultFolder(const std::string& path, const std::string& company) {
     return FolderPart(path) == std::string(1, path[0]) + ":\\" + company;
 }
 
+bool CyclePaused(bool pauseOnBattery, unsigned char acLineStatus) { return pauseOnBattery && acLineStatus == 0; }
+
 AfterWrite AfterWriteAction(bool autoDelete, bool autoHide) {
     if (autoDelete) return AfterWrite::Delete;
     if (autoHide) return AfterWrite::HideSystem;

@@ -13,11 +13,12 @@
 
 namespace dw {
 
-void RestartApplication(HWND owner, const std::function<std::string(std::string_view)>& translate) {
+void RestartApplication(HWND owner, const std::function<std::string(std::string_view)>& translate,
+                        std::string_view arguments) {
     std::wstring path = SettingsDir + Widen(kStartBatFileName);
     std::string exe = Narrow(ExePath());
     try {
-        ReplaceFileContents(path, ToAnsi(StartBatText(exe)));
+        ReplaceFileContents(path, ToAnsi(StartBatText(exe, arguments)));
     } catch (const Win32Error& e) {
         throw std::runtime_error(translate("Cannot create file") + " \"" + Narrow(path) + "\". " +
                                  (e.Code() == ERROR_ACCESS_DENIED ? translate("Access is denied.") : SystemMessage(e.Code())));
