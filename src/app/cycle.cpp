@@ -6,6 +6,7 @@
 
 #include "base/winstr.h"
 #include "engine/keepawake.h"
+#include "engine/writecycle.h"
 #include "settings/identity.h"
 #include "settings/settings.h"
 #include "settings/settingsrules.h"
@@ -15,11 +16,14 @@ using namespace dw;
 
 void TAppForm::SetRunning(bool running) {
     running_ = running;
+    paused_ = false;  // the next cycle looks at the power state
+    shownStatus_.clear();
     CheckListBox1.Invalidate();  // the Last Write cells of a stopped cycle are greyed
     BitBtn1.SetText(cycleText_(running ? "STOP" : "Start"));
     BitBtn1.SetFont(ui::FontSpec{L"Tahoma", 11, running});
     if (running) EnsurePictures();
     BitBtn1.SetIcon(running ? runningIcon_.get() : nullptr);
+    UpdateTrayTip();
 }
 
 void TAppForm::BitBtn1Click() {
@@ -58,8 +62,17 @@ void TAppForm::Timer1Timer() {
 }
 
 void TAppForm::BeginCycle() {
+    // On battery power with Pause on Battery Power on, the cycle writes nothing. It still counts:
+    // the first write after the pause does not follow the last one before it.
+    if (CyclePausedNow()) {
+        writeTimes_.BeginCycle();
+        ShowPause(true);
+        return;
+    }
+    ShowPause(false);
     cycleStamp_ = LocalStamp();
     statusBar_.SetText(cycleStamp_);
+    shownStatus_ = cycleStamp_;
     cycleContent_ = ToAnsi(cycleStamp_ + "\r\n");
     cycleStatus_ = cycleStamp_;
     cycleNumber_ = writeTimes_.BeginCycle();
@@ -106,6 +119,8 @@ void TAppForm::WriteStepDone(std::unique_ptr<WriteStep> step) {
 
 void TAppForm::EndCycle() {
     ShowCycleWriteTimes(cycleStamp_, cycleStatus_);
+    if (running_ && !paused_) shownStatus_ = statusBar_.Text();
+    UpdateTrayTip();
     if (course_.TakeWantedStart() && running_) BeginCycle();
 }
 
@@ -114,6 +129,51 @@ int TAppForm::IntervalSeconds() const { return ParseIntervalText(SpinEdit1.Text(
 void TAppForm::SpinEdit1Change() {
     int value = IntervalSeconds();
     Timer1.SetInterval(static_cast<UINT>(value) * 1000u);
+    UpdateTrayTip();
     SettingsIni.WriteInteger(kSectionSettings, kKeyInterval, value);
     SettingsIni.Flush();
+}
+
+// ---- Pause on Battery Power ----
+
+bool TAppForm::CyclePausedNow() const {
+    if (!PauseOnBattery1.Checked()) return false;
+    SYSTEM_POWER_STATUS power{};
+    // A system that cannot tell counts as mains (255, as an unknown state).
+    return CyclePaused(true, GetSystemPowerStatus(&power) ? power.ACLineStatus : 255);
+}
+
+// The option or the power source changed: a running cycle shows at once whether it is paused.
+void TAppForm::PauseChanged(bool) {
+    if (running_) ShowPause(CyclePausedNow());
+}
+
+// The status bar says so while paused and shows the latest cycle that wrote again afterwards;
+// the Last Write cells are greyed meanwhile, their values kept.
+void TAppForm::ShowPause(bool paused) {
+    if (paused == paused_) return;
+    paused_ = paused;
+    CheckListBox1.Invalidate();
+    statusBar_.SetText(paused ? cycleText_("Paused: on battery power") : shownStatus_);
+    UpdateTrayTip();
+}
+
+// ---- after a restart ----
+
+// Called by the command line and again by the first answer of the drive list: running at once
+// (STOP works from here on), the first cycle as soon as the stored ticks are on the rows.
+void TAppForm::Resume() {
+    if (!resumeWanted_) {
+        SetRunning(true);
+        writeTimes_.Restart();
+        Timer1.SetEnabled(true);
+        resumeWanted_ = true;
+    }
+    if (!TicksRestored) return;
+    resumeWanted_ = false;
+    if (!running_) return;  // stopped meanwhile
+    // As after Start: the first cycle now, the next one an interval later.
+    Timer1.SetEnabled(false);
+    if (course_.Start()) BeginCycle();
+    if (running_) Timer1.SetEnabled(true);
 }

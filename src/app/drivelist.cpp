@@ -56,6 +56,7 @@ void TAppForm::DriveScanDone(std::unique_ptr<DriveScan> scan) {
     if (!TicksRestored) {
         TicksRestored = true;
         if (CheckListBox1.RowCount() > 0) CheckListBox1.SelectRow(0);
+        if (resumeWanted_) Resume();
     }
 }
 

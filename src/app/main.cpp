@@ -96,6 +96,7 @@ TAppForm::TAppForm()
       MinimizetoSystemTray1(*this, ids::MinimizetoSystemTray1, "Minimize to System Tray"),
       ShowErrors1(*this, ids::ShowErrors1, "Show Errors"),
       ShowWriteTimes1(*this, ids::ShowWriteTimes1, "Show Write Times"),
+      PauseOnBattery1(*this, ids::PauseOnBattery1, "Pause on Battery Power"),
       ResettoDefaults1(*this, ids::ResettoDefaults1, "Reset to Defaults"),
       helpMenu_(true),
       Help3(*this, ids::Help3, "Online Help"),
@@ -179,7 +180,7 @@ void TAppForm::BuildMenus() {
     optionsMenu_.AddSeparator();
     for (ui::MenuItem* item : {&AutoDeleteTemporaryFile1, &AutoHideTemporaryFile1}) optionsMenu_.Add(*item);
     optionsMenu_.AddSeparator();
-    for (ui::MenuItem* item : {&RefreshDeviceList1, &MinimizetoSystemTray1, &ShowErrors1, &ShowWriteTimes1})
+    for (ui::MenuItem* item : {&RefreshDeviceList1, &MinimizetoSystemTray1, &ShowErrors1, &PauseOnBattery1, &ShowWriteTimes1})
         optionsMenu_.Add(*item);
     optionsMenu_.AddSeparator();
     optionsMenu_.Add(ResettoDefaults1);
@@ -218,13 +219,8 @@ void TAppForm::BuildMenus() {
     SendFeedback2.OnClick = [this] { SendFeedback2Click(); };
     About2.OnClick = [this] { About2Click(); };
     Autostartatstartup1.OnClick = [this] { Autostartatstartup1Click(); };
-    StartMinimized1.OnClick = [this] { StartMinimized1Click(); };
     AutoDeleteTemporaryFile1.OnClick = [this] { AutoDeleteTemporaryFile1Click(); };
-    AutoHideTemporaryFile1.OnClick = [this] { AutoHideTemporaryFile1Click(); };
-    RefreshDeviceList1.OnClick = [this] { RefreshDeviceList1Click(); };
-    MinimizetoSystemTray1.OnClick = [this] { MinimizetoSystemTray1Click(); };
-    ShowErrors1.OnClick = [this] { ShowErrors1Click(); };
-    ShowWriteTimes1.OnClick = [this] { ShowWriteTimes1Click(); };
+    ConnectToggles();
     ResettoDefaults1.OnClick = [this] { ResettoDefaults1Click(); };
     ShowWindow1.OnClick = [this] { ShowWindow1Click(); };
     Help1.OnClick = [this] { Help1Click(); };
@@ -237,14 +233,6 @@ void TAppForm::BuildMenus() {
     OpenFile1.OnClick = [this] { OpenFile1Click(); };
     SelectAll1.OnClick = [this] { SetAllTicks(true); };
     DeselectAll1.OnClick = [this] { SetAllTicks(false); };
-}
-
-std::vector<ui::MenuItem*> TAppForm::AllMenuItems() {
-    return {&Exit2,        &Autostartatstartup1, &StartMinimized1,  &AutoDeleteTemporaryFile1,
-            &AutoHideTemporaryFile1, &RefreshDeviceList1, &MinimizetoSystemTray1, &ShowErrors1, &ShowWriteTimes1,
-            &ResettoDefaults1, &Help3, &UpdateNotifications1, &Language2, &SendFeedback2, &About2,
-            &ShowWindow1, &Help1, &Language1, &SendFeedback1, &About1, &Exit1, &ChangeFileLocation1,
-            &Openfolderlocation1, &OpenFile1, &SelectAll1, &DeselectAll1};
 }
 
 // ---- start-up ----
@@ -267,15 +255,11 @@ void TAppForm::FormCreate() {
     GetDriveLetters();
     ui::ProcessMessages();
 
-    // Interval and the options the write cycle reads.
+    // The interval: the spin edit holds it, Timer1's period follows it. Set once here, without the
+    // change handler: the value just read is not stored again.
     const StartupSettings startup = ReadStartupSettings(SettingsIni.Store());
-    try {
-        if (startup.interval && *startup.interval != IntervalSeconds()) SpinEdit1.SetValue(*startup.interval);
-    } catch (const std::exception& e) {
-        // The change handler stores the value; a failed flush is reported and start-up goes on.
-        ui::Application::ShowException(e);
-    }
-    ReadOptionsBeforeLanguage(startup);
+    if (startup.interval) SpinEdit1.SetValue(*startup.interval, false);
+    Timer1.SetInterval(static_cast<UINT>(IntervalSeconds()) * 1000u);
 
     // Autostart from the Run key.
     ReadAutostartState();
@@ -288,8 +272,12 @@ void TAppForm::FormCreate() {
     TranslateCaptions();
     ShrinkToMaximumFontSize(intervalLabel_, ScaleDimension(kLabelMaxWidth));
 
-    // Options read after the language.
-    ReadOptionsAfterLanguage(startup);
+    // The plain toggles, after the language: the Last Write column takes its translated title.
+    ReadToggles();
+    ReadAutoDelete(startup);
+
+    // The keyboard works the drive list from the start.
+    SetActiveControl(&CheckListBox1);
 
     // The hint picture at the current resolution.
     LoadHintPicture();
@@ -304,8 +292,9 @@ void TAppForm::TranslateCaptions() {
         CheckListBox1.SetColumnCaption(column, Translate(CheckListBox1.ColumnCaption(column)));
     for (ui::Control* c : std::initializer_list<ui::Control*>{&intervalLabel_, &BitBtn1, &LabelHintTitle, &LabelHintText})
         c->SetText(Translate(c->Text()));
-    for (ui::MenuItem* item : AllMenuItems()) item->Translate(translate);
-    if (mainMenu_.TranslateSubMenus(translate)) DrawMenuBar(Handle());
+    if (mainMenu_.Translate(translate)) DrawMenuBar(Handle());
+    trayMenu_.Translate(translate);
+    listMenu_.Translate(translate);
 }
 
 void TAppForm::ShowHintPanel() { PanelHint.SetVisible(true); }
@@ -320,12 +309,18 @@ void TAppForm::TimerParamTimer() {
     CommandLineHandled = true;
     int argc = 0;
     LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
-    bool autoStart = argv && argc > 1 && IsAutoSwitch(Narrow(argv[1]));
+    const std::string first = argv && argc > 1 ? Narrow(argv[1]) : std::string();
     if (argv) LocalFree(argv);
-    if (!autoStart) return;
+    // A restart at which the cycle was running: running again at once, in the window.
+    if (IsResumeSwitch(first)) {
+        Resume();
+        return;
+    }
+    if (!IsAutoSwitch(first)) return;
     // Runs without a first cycle: the first write comes one interval later.
     SetRunning(true);
     Timer1.SetEnabled(true);
+    PauseChanged();
     if (StartMinimized1.Checked()) {
         if (MinimizetoSystemTray1.Checked())
             HideToTray();
@@ -341,7 +336,7 @@ void TAppForm::HideToTray() {
     if (!IsIconic(Handle())) ShowWindow(Handle(), SW_MINIMIZE);
     ShowWindow(Handle(), SW_HIDE);
     goingToTray_ = false;
-    TrayIcon1.SetHint(AppFullName());
+    UpdateTrayTip();
     TrayIcon1.SetVisible(true);
 }
 
@@ -404,7 +399,9 @@ bool TAppForm::ShowOpenDialog() {
 // The dialogs: a new one at each opening, shown modally and destroyed when it closes.
 void TAppForm::Language1Click() {
     if (ShowOpenDialog()) return;
-    TTranslateForm dialog(Handle(), [this](const std::string& filename) { SetLanguageFile(filename); });
+    // A running cycle runs on in the new instance (the dialog is modal: nothing stops it meanwhile).
+    TTranslateForm dialog(Handle(), [this](const std::string& filename) { SetLanguageFile(filename); },
+                          running_ ? std::string(kResumeSwitch) : std::string());
     dialog.ShowModal(Handle());
 }
 
@@ -549,6 +546,10 @@ LRESULT TAppForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case kOpenActionDone:
         OpenActionDone(DriveWorker::Taken<OpenAction>(lp));
         return 0;
+    case WM_POWERBROADCAST:
+        // Windows says when the power source changes; the next cycle looks again anyway.
+        if (wp == PBT_APMPOWERSTATUSCHANGE) PauseChanged();
+        return TRUE;
     case WM_INITMENU:  // a menu of this window (menu bar, tray or list menu) is about to open
         EnsurePictures();
         break;

@@ -29,6 +29,7 @@ template <typename T>
 class HandOff;
 struct CheckResult;
 struct DriveScan;
+struct FlagOption;
 struct OpenAction;
 struct StartupSettings;
 struct WriteStep;
@@ -61,15 +62,11 @@ public:
     void WriteStepDone(std::unique_ptr<dw::WriteStep> step);
     void SpinEdit1Change();
 
-    // Options.
+    // Options. The plain toggles (Minimize at Startup, Auto-Hide, Auto-Refresh, Minimize to System
+    // Tray, Show Errors, Show Write Times, Pause on Battery Power) are rows of the option table
+    // (options.cpp), whose click handler ToggleClick serves them all.
     void Autostartatstartup1Click();
-    void StartMinimized1Click();
     void AutoDeleteTemporaryFile1Click();
-    void AutoHideTemporaryFile1Click();
-    void RefreshDeviceList1Click();
-    void MinimizetoSystemTray1Click();
-    void ShowErrors1Click();
-    void ShowWriteTimes1Click();
     void ResettoDefaults1Click();
 
     // Tray and command line.
@@ -145,6 +142,7 @@ public:
     ui::MenuItem MinimizetoSystemTray1;
     ui::MenuItem ShowErrors1;
     ui::MenuItem ShowWriteTimes1;
+    ui::MenuItem PauseOnBattery1;
     ui::MenuItem ResettoDefaults1;
     ui::Menu helpMenu_;  // Help2
     ui::MenuItem Help3;
@@ -185,12 +183,32 @@ private:
     void BuildMenus();
     void ConnectHandlers();
     void TranslateCaptions();
-    // The option ticks of the settings read at start-up, in two groups around the language.
-    void ReadOptionsBeforeLanguage(const dw::StartupSettings& s);
-    void ReadOptionsAfterLanguage(const dw::StartupSettings& s);
+    // The option table: each plain toggle's menu item, its flag (key and rule for other values)
+    // and what it switches besides its tick (nullptr: nothing; the cycle reads the tick).
+    struct Toggle {
+        ui::MenuItem TAppForm::*item;
+        const dw::FlagOption& flag;
+        void (TAppForm::*effect)(bool on);
+    };
+    static const Toggle kToggles[];
+    void ConnectToggles();
+    // The ticks of the settings read at start-up.
+    void ReadToggles();
+    void ReadAutoDelete(const dw::StartupSettings& s);
     void ReadAutostartState();
-    void ToggleFlag(ui::MenuItem& item, std::string_view key);
+    void ToggleClick(const Toggle& toggle);
+    void RefreshDrivesSwitched(bool on);  // TimerRefreshDrives on or off
     void SetRunning(bool running);
+    // Pause on Battery Power: the cycle writes nothing while the computer runs on battery power.
+    // PauseChanged looks at the power state again and shows the pause at once.
+    bool CyclePausedNow() const;
+    void PauseChanged(bool = false);
+    void ShowPause(bool paused);
+    // The tray icon's tip: AppFullName, and with Show Write Times on the cycle's state below it.
+    void UpdateTrayTip();
+    // Running again after a restart that the cycle was running at (kResumeSwitch): the first cycle
+    // at once, once the stored ticks are on the rows.
+    void Resume();
     // The write cycle's course: a new cycle, the next row's step, the end of the cycle.
     void BeginCycle();
     void ServeNextRow();
@@ -204,6 +222,7 @@ private:
     // The drive list's Last Write column (Show Write Times): shown or gone, its width, its cells,
     // their colours and the rows' tooltips; each write's time taken into the records, shown after the cycle.
     void ShowWriteTimeColumn(bool on);
+    void WriteTimesSwitched(bool on);  // the column, and the tray tip's state
     int WriteTimeColumnWidth() const;
     void RefreshWriteTimeCells();
     std::string WriteTimeCellText(int row, int column) const;
@@ -212,7 +231,6 @@ private:
     void RecordWriteTime(char letter, unsigned long long cycle, std::optional<long long> micros, std::string& status);
     void ShowCycleWriteTimes(const std::string& stamp, const std::string& status);
     void PopupListMenu(int screenX, int screenY);
-    std::vector<ui::MenuItem*> AllMenuItems();
     bool ShowOpenDialog();
 
     dw::AutostartEntry autostart_;  // its key stays open for the whole run
@@ -227,6 +245,8 @@ private:
     std::unique_ptr<TNewVer> newVer_;
     bool goingToTray_ = false;
     bool running_ = false;  // the write cycle runs: the Start button says "STOP"
+    bool paused_ = false;   // running, but the cycle writes nothing: on battery power
+    bool resumeWanted_ = false;  // Resume waits for the stored ticks
 
     // The drive calls run on workers, never on this thread; each hands its finished job back as a
     // message of this window (the job in LPARAM).
@@ -245,6 +265,7 @@ private:
     std::string cycleStatus_;
     // The write cycle's text lookup: the loaded language's.
     const dw::TranslateFn cycleText_ = dw::Translate;
+    std::string shownStatus_;  // the status bar's text of the latest cycle that wrote
     dw::WriteTimes writeTimes_;  // each drive's last write, by letter
     std::array<std::string, 26> shownWriteTimes_;  // the Last Write cells as last drawn, A to Z
 };

@@ -7,6 +7,7 @@
 
 #include "base/winstr.h"
 #include "i18n/language.h"
+#include "settings/identity.h"
 
 using namespace dw;
 
@@ -71,9 +72,9 @@ std::string TAppForm::WriteTimeCellText(int row, int column) const {
 
 COLORREF TAppForm::WriteTimeCellColor(int row, int column) const {
     if (column != kWriteTimeColumn) return CLR_DEFAULT;
-    // Served: ticked while the cycle runs. The warning colour is no system colour of its own: a
-    // dark amber, or an amber on a dark window colour (WarningColorOn).
-    bool served = running_ && CheckListBox1.Checked(row);
+    // Served: ticked while the cycle runs and is not paused. The warning colour is no system
+    // colour of its own: a dark amber, or an amber on a dark window colour (WarningColorOn).
+    bool served = running_ && !paused_ && CheckListBox1.Checked(row);
     switch (WriteTimeLook(writeTimes_.Find(RowLetter(CheckListBox1, row)), served)) {
     case CellLook::Greyed: return GetSysColor(COLOR_GRAYTEXT);
     case CellLook::Warning: return WarningColorOn(GetSysColor(COLOR_WINDOW));
@@ -112,4 +113,13 @@ void TAppForm::ShowCycleWriteTimes(const std::string& stamp, const std::string& 
     if (!ShowWriteTimes1.Checked()) return;
     RefreshWriteTimeCells();
     if (status != stamp && running_ && statusBar_.Text() == stamp) statusBar_.SetText(status);
+}
+
+void TAppForm::UpdateTrayTip() {
+    if (!ShowWriteTimes1.Checked()) {
+        TrayIcon1.SetHint(AppFullName());
+        return;
+    }
+    const CycleState state = !running_ ? CycleState::Stopped : paused_ ? CycleState::Paused : CycleState::Running;
+    TrayIcon1.SetHint(TrayTip(AppFullName(), state, IntervalSeconds(), writeTimes_, TranslateText));
 }

@@ -13,8 +13,8 @@ bool ConfirmRestart(HWND owner) {
     return answer == IDYES;
 }
 
-void RestartApplication(HWND owner, const RestartTranslate& translate) {
-    std::wstring path = WriteStartBat(translate);
+void RestartApplication(HWND owner, const RestartTranslate& translate, std::string_view arguments) {
+    std::wstring path = WriteStartBat(translate, arguments);
     ui::ProcessMessages();
     OpenStartBat(owner, path, translate);
     ui::ProcessMessages();

@@ -13,10 +13,11 @@ namespace dw {
 bool ConfirmRestart(HWND owner);
 
 // Writes start.bat (settings/restart.h), opens it hidden with `owner` as owner, and terminates
-// the application. The new instance starts about a second later without arguments. The caller
+// the application. The new instance starts about a second later with `arguments` (see
+// WriteStartBat). The caller
 // has written everything that must survive. Throws when the batch file cannot be written or the
 // shell cannot start it: nothing is launched then and this instance goes on. The failure's text
 // is made of English sentences passed through `translate` (the text lookup), and the file's path.
-void RestartApplication(HWND owner, const RestartTranslate& translate);
+void RestartApplication(HWND owner, const RestartTranslate& translate, std::string_view arguments = {});
 
 }  // namespace dw

@@ -61,7 +61,8 @@ dw::UniqueBitmap StripPicture(int index, int px) {
 
 }  // namespace
 
-TTranslateForm::TTranslateForm(HWND owner, std::function<void(const std::string&)> setLanguageFile)
+TTranslateForm::TTranslateForm(HWND owner, std::function<void(const std::string&)> setLanguageFile,
+                               std::string restartArguments)
     : ui::Form(TranslateParams(owner)),
       languageLabel_(*this, ids::Label1),
       ComboBox1(*this, ids::ComboBox1, true, true),
@@ -73,7 +74,8 @@ TTranslateForm::TTranslateForm(HWND owner, std::function<void(const std::string&
       translatorsMenu_(true),
       Copy1(*this, ids::Copy1, "Copy"),
       SelectAll1(*this, ids::SelectAll1, "Select All"),
-      setLanguageFile_(std::move(setLanguageFile)) {
+      setLanguageFile_(std::move(setLanguageFile)),
+      restartArguments_(std::move(restartArguments)) {
     languageLabel_.SetText("User Interface Language:");
     translatorsLabel_.SetText("Translated by:");
     Label3.SetText("Contribute to Translation");
@@ -234,7 +236,7 @@ void TTranslateForm::Button1Click() {
     ui::ProcessMessages();
     // Throws when nothing could be started: the standard error box says so, the setting stays
     // stored and the program goes on.
-    RestartApplication(Handle(), Translate);
+    RestartApplication(Handle(), Translate, restartArguments_);
 }
 
 void TTranslateForm::Label3Click() {

@@ -18,8 +18,9 @@
 class TTranslateForm : public ui::Form {
 public:
     // `setLanguageFile` stores the chosen language file's name ("German.lang.txt") in the settings
-    // and writes them to disk; it throws when that fails.
-    TTranslateForm(HWND owner, std::function<void(const std::string&)> setLanguageFile);
+    // and writes them to disk; it throws when that fails. `restartArguments` are handed to the new
+    // instance of the restart that follows (the main window's switch for a running cycle).
+    TTranslateForm(HWND owner, std::function<void(const std::string&)> setLanguageFile, std::string restartArguments = {});
 
     void FormCreate();
     void ComboBox1Change();                              // shows the selection's translators
@@ -53,6 +54,7 @@ private:
     void PopupRichEditMenu(POINT screen);
 
     std::function<void(const std::string&)> setLanguageFile_;
+    std::string restartArguments_;
     // InitialLanguage: the entry that was selected when the dialog opened; OK compares the
     // selection with it.
     std::string initialLanguage_;

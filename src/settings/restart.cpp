@@ -12,11 +12,11 @@
 
 namespace dw {
 
-std::wstring WriteStartBat(const RestartTranslate& translate) {
+std::wstring WriteStartBat(const RestartTranslate& translate, std::string_view arguments) {
     std::wstring path = SettingsDir + Widen(kStartBatFileName);
     std::string exe = Narrow(ExePath());
     try {
-        ReplaceFileContents(path, ToAnsi(StartBatText(exe)));
+        ReplaceFileContents(path, ToAnsi(StartBatText(exe, arguments)));
     } catch (const Win32Error& e) {
         throw std::runtime_error(translate("Cannot create file") + " \"" + Narrow(path) + "\". " +
                                  (e.Code() == ERROR_ACCESS_DENIED ? translate("Access is denied.") : SystemMessage(e.Code())));

@@ -15,10 +15,11 @@ namespace dw {
 using RestartTranslate = std::function<std::string(std::string_view)>;
 
 // Writes SettingsDir + "start.bat", which starts the running executable about a second later
-// without arguments and ends as soon as it has started it, so that nothing of it is left running
+// with `arguments` (none when empty: a fixed switch of the program, never text from outside) and
+// ends as soon as it has started it, so that nothing of it is left running
 // and holding the file when the new instance restarts in turn. Returns the file's path. Throws
 // when the file cannot be written.
-std::wstring WriteStartBat(const RestartTranslate& translate);
+std::wstring WriteStartBat(const RestartTranslate& translate, std::string_view arguments = {});
 
 // Opens the batch file at `path` hidden through the shell with `owner` as owner. Throws when the
 // shell cannot start it: nothing is launched then.

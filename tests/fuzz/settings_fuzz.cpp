@@ -29,11 +29,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!s.autoDelete) Check(s.autoHideEnabled);
     auto value = [&ini](std::string_view key) { return ini.ReadString(dw::kSectionSettings, key, ""); };
     Check(s.autoDelete == (value(dw::kKeyAutoDelete) == "ON"));
-    Check(s.showErrors == (value(dw::kKeyShowErrors) == "ON"));
-    Check(s.minimizeStartup == (value(dw::kKeyMinimizeStartup) == "ON"));
+    Check(dw::ReadFlag(ini, dw::kShowErrorsFlag) == (value(dw::kKeyShowErrors) == "ON"));
+    Check(dw::ReadFlag(ini, dw::kMinimizeStartupFlag) == (value(dw::kKeyMinimizeStartup) == "ON"));
     if (s.hidden) Check(value(dw::kKeyHidden) == "ON");
-    Check(s.refreshDrives == (value(dw::kKeyRefreshDrives) != "OFF"));
-    if (s.minimizeToTray) Check(ini.ValueExists(dw::kSectionSettings, dw::kKeyMinimizeToSystemTray));
+    Check(dw::ReadFlag(ini, dw::kRefreshDrivesFlag) == (value(dw::kKeyRefreshDrives) != "OFF"));
+    if (dw::ReadFlag(ini, dw::kMinimizeToSystemTrayFlag))
+        Check(ini.ValueExists(dw::kSectionSettings, dw::kKeyMinimizeToSystemTray));
     Check(s.drive == value(dw::kKeyDrive));
 
     // Restoring ticks on a list of every letter: only ever ticks, and ticks exactly the stored letters.
