@@ -85,7 +85,8 @@ set(DW_WIN_SOURCES
   app/drivelist.cpp
   app/cycle.cpp
   app/options.cpp
-  app/writetimes.cpp
+  app/pictures.cpp
+  app/writetimecolumn.cpp
 )
 
 # The process entry lives apart so that the Windows tests can link everything else.

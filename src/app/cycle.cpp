@@ -43,7 +43,7 @@ void TAppForm::BitBtn1Click() {
     }
     SetRunning(true);
     Timer1.SetEnabled(false);
-    writeTimes_.Restart();  // wake-ups and skipped cycles are counted since Start
+    writeTimeColumn_.Records().Restart();  // wake-ups and skipped cycles are counted since Start
     // The first cycle at once, or, while a cycle of the run stopped before is still going, as soon
     // as that one is over.
     if (course_.Start()) BeginCycle();
@@ -56,8 +56,8 @@ void TAppForm::BitBtn1Click() {
 void TAppForm::Timer1Timer() {
     switch (course_.OnTick()) {
     case CycleCourse::Tick::Begin: BeginCycle(); break;
-    case CycleCourse::Tick::SkippedBusy: writeTimes_.SkipTick(course_.BusyDrive()); break;
-    case CycleCourse::Tick::Skipped: writeTimes_.SkipTick('\0'); break;
+    case CycleCourse::Tick::SkippedBusy: writeTimeColumn_.Records().SkipTick(course_.BusyDrive()); break;
+    case CycleCourse::Tick::Skipped: writeTimeColumn_.Records().SkipTick('\0'); break;
     }
 }
 
@@ -65,7 +65,7 @@ void TAppForm::BeginCycle() {
     // On battery power with Pause on Battery Power on, the cycle writes nothing. It still counts:
     // the first write after the pause does not follow the last one before it.
     if (CyclePausedNow()) {
-        writeTimes_.BeginCycle();
+        writeTimeColumn_.Records().BeginCycle();
         ShowPause(true);
         return;
     }
@@ -75,7 +75,7 @@ void TAppForm::BeginCycle() {
     shownStatus_ = cycleStamp_;
     cycleContent_ = ToAnsi(cycleStamp_ + "\r\n");
     cycleStatus_ = cycleStamp_;
-    cycleNumber_ = writeTimes_.BeginCycle();
+    cycleNumber_ = writeTimeColumn_.Records().BeginCycle();
     course_.Begin();
     ServeNextRow();
 }
@@ -104,7 +104,7 @@ void TAppForm::ServeNextRow() {
 void TAppForm::WriteStepDone(std::unique_ptr<WriteStep> step) {
     course_.Answered();
     try {
-        RecordWriteTime(step->letter, cycleNumber_, step->micros, cycleStatus_);
+        writeTimeColumn_.Record(step->letter, cycleNumber_, step->micros, cycleStatus_);
         // With Show Errors on, the next drive waits until the box is closed.
         if (std::optional<CycleFailure> failure = StepFailure(step->outcome); failure && ShowErrors1.Checked()) {
             ui::MessageBox(Handle(), CycleMessage(*failure, step->path, HasAdminRights(), cycleText_),
@@ -118,7 +118,13 @@ void TAppForm::WriteStepDone(std::unique_ptr<WriteStep> step) {
 }
 
 void TAppForm::EndCycle() {
-    ShowCycleWriteTimes(cycleStamp_, cycleStatus_);
+    // With Show Write Times on: the cells, and the drives that woke up after the cycle's stamp in
+    // the status bar. The bar stays empty once the cycle was stopped.
+    if (writeTimeColumn_.Shown()) {
+        writeTimeColumn_.RefreshCells();
+        if (cycleStatus_ != cycleStamp_ && running_ && statusBar_.Text() == cycleStamp_)
+            statusBar_.SetText(cycleStatus_);
+    }
     if (running_ && !paused_) shownStatus_ = statusBar_.Text();
     UpdateTrayTip();
     if (course_.TakeWantedStart() && running_) BeginCycle();
@@ -165,7 +171,7 @@ void TAppForm::ShowPause(bool paused) {
 void TAppForm::Resume() {
     if (!resumeWanted_) {
         SetRunning(true);
-        writeTimes_.Restart();
+        writeTimeColumn_.Records().Restart();
         Timer1.SetEnabled(true);
         resumeWanted_ = true;
     }
@@ -176,4 +182,15 @@ void TAppForm::Resume() {
     Timer1.SetEnabled(false);
     if (course_.Start()) BeginCycle();
     if (running_) Timer1.SetEnabled(true);
+}
+
+// ---- the tray tip ----
+
+void TAppForm::UpdateTrayTip() {
+    if (!writeTimeColumn_.Shown()) {
+        TrayIcon1.SetHint(AppFullName());
+        return;
+    }
+    const CycleState state = !running_ ? CycleState::Stopped : paused_ ? CycleState::Paused : CycleState::Running;
+    TrayIcon1.SetHint(TrayTip(AppFullName(), state, IntervalSeconds(), writeTimeColumn_.Records(), cycleText_));
 }

@@ -44,12 +44,10 @@ constexpr int kHintHeight = 70;                        // hint panel strip at th
 constexpr int kHintPicture = 64, kHintPictureMargin = 3;
 constexpr int kHintTextLeft = 76, kHintTitleTop = 8, kHintTitleHeight = 16, kHintTextTop = 26, kHintTextHeight = 40;
 constexpr int kPanelHeight = 84;                       // bottom panel with interval and Start
-constexpr int kDriveColumnWidth = 150, kMinFileColumnWidth = 50;
 constexpr int kLabelMaxWidth = 215;                    // the interval label shrinks to fit this
 constexpr int kLabelTop = 14, kLabelHeight = 20;
 constexpr int kSpinGap = 8, kSpinTop = 10, kSpinWidth = 80, kSpinHeight = 23;
 constexpr int kStartTop = 42, kStartWidth = 160, kStartHeight = 32;
-constexpr int kMenuPicture = 16;
 constexpr UINT kTrayId = 1;
 
 HICON AppIcon(int px) {
@@ -117,7 +115,8 @@ TAppForm::TAppForm()
       OpenFile1(*this, ids::OpenFile1, "Open File"),
       SelectAll1(*this, ids::SelectAll1, "Select All"),
       DeselectAll1(*this, ids::DeselectAll1, "Deselect All"),
-      TrayIcon1(*this, kTrayId, [] { return AppIcon(GetSystemMetrics(SM_CXSMICON)); }) {
+      TrayIcon1(*this, kTrayId, [] { return AppIcon(GetSystemMetrics(SM_CXSMICON)); }),
+      writeTimeColumn_(CheckListBox1, cycleText_, [this](int designPx) { return Scale(designPx); }) {
     SetUpControls();
     BuildMenus();
     SetMenuBar(mainMenu_);
@@ -151,9 +150,11 @@ void TAppForm::ConnectHandlers() {
     CheckListBox1.OnClick = [this] { CheckListBox1Click(); };
     CheckListBox1.OnChange = [this] { CheckListBox1Change(); };
     CheckListBox1.OnRightClick = [this] { CheckListBox1MouseDown(); };
-    CheckListBox1.OnCellColor = [this](int row, int column) { return WriteTimeCellColor(row, column); };
-    CheckListBox1.OnCellText = [this](int row, int column) { return WriteTimeCellText(row, column); };
-    CheckListBox1.OnRowTip = [this](int row) { return WriteTimeRowTip(row); };
+    CheckListBox1.OnCellColor = [this](int row, int column) {
+        return writeTimeColumn_.CellColor(row, column, running_ && !paused_);
+    };
+    CheckListBox1.OnCellText = [this](int row, int column) { return writeTimeColumn_.CellText(row, column); };
+    CheckListBox1.OnRowTip = [this](int row) { return writeTimeColumn_.RowTip(row); };
     BitBtn1.OnClick = [this] { BitBtn1Click(); };
     SpinEdit1.OnChange = [this] { SpinEdit1Change(); };
 
@@ -448,31 +449,6 @@ void TAppForm::ShrinkToMaximumFontSize(ui::Label& label, int maxWidth) {
     }
 }
 
-void TAppForm::EnsurePictures() {
-    if (picturesDpi_ != Dpi()) LoadPictures();
-}
-
-void TAppForm::LoadPictures() {
-    picturesDpi_ = Dpi();
-    int px = Scale(kMenuPicture);
-    auto bitmap = [&](const wchar_t* name) {
-        dw::UniqueIcon icon = ui::LoadIconAtSize(name, px);
-        auto& slot = menuBitmaps_[name];
-        slot = ui::IconToBitmap(icon.get(), px);
-        return slot.get();
-    };
-    HBITMAP about = bitmap(L"ABOUT"), help = bitmap(L"HELPPIC"), exit = bitmap(L"EXIT"), feedback = bitmap(L"FEEDBACK"),
-            flag = bitmap(L"FLAG"), folder = bitmap(L"FOLDER48");
-    for (ui::MenuItem* item : {&About1, &About2}) item->SetBitmap(about);
-    for (ui::MenuItem* item : {&Help1, &Help3}) item->SetBitmap(help);
-    for (ui::MenuItem* item : {&Exit1, &Exit2}) item->SetBitmap(exit);
-    for (ui::MenuItem* item : {&SendFeedback1, &SendFeedback2}) item->SetBitmap(feedback);
-    for (ui::MenuItem* item : {&Language1, &Language2}) item->SetBitmap(flag);
-    ChangeFileLocation1.SetBitmap(folder);
-    runningIcon_ = ui::LoadIconAtSize(L"SIGNRIGHT", px);
-    if (running_) BitBtn1.SetIcon(runningIcon_.get());
-}
-
 void TAppForm::LoadHintPicture() {
     hintPicture_.SetIcon(nullptr);
     hintIcon_ = ui::LoadIconAtSize(L"HINT", Scale(kHintPicture));
@@ -486,17 +462,6 @@ void TAppForm::FormAfterMonitorDpiChanged() {
 }
 
 // ---- layout and messages ----
-
-void TAppForm::FitListColumns() {
-    if (!CheckListBox1.Handle()) return;
-    RECT rc{};
-    GetClientRect(CheckListBox1.Handle(), &rc);
-    int first = Scale(kDriveColumnWidth);
-    int last = CheckListBox1.ColumnCount() > 2 ? WriteTimeColumnWidth() : 0;  // Last Write
-    CheckListBox1.SetColumnWidth(0, first);
-    CheckListBox1.SetColumnWidth(1, std::max<int>(rc.right - first - last, Scale(kMinFileColumnWidth)));
-    if (last) CheckListBox1.SetColumnWidth(2, last);
-}
 
 void TAppForm::Layout() {
     if (!statusBar_.Handle()) return;

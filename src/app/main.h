@@ -14,7 +14,7 @@
 #include "base/handle.h"
 #include "engine/cyclecourse.h"
 #include "engine/driveworker.h"
-#include "engine/writetimes.h"
+#include "app/writetimecolumn.h"
 #include "i18n/language.h"
 #include "settings/autostart.h"
 #include "ui/controls.h"
@@ -218,18 +218,12 @@ private:
     void ShowHintPanel();
     void LoadPictures();
     void EnsurePictures();  // the menu and button pictures at the window's DPI, made when first needed
+    // The drive list's columns fitted to its width: Drive at its design width, Last Write as wide
+    // as it needs, File Location the rest.
     void FitListColumns();
-    // The drive list's Last Write column (Show Write Times): shown or gone, its width, its cells,
-    // their colours and the rows' tooltips; each write's time taken into the records, shown after the cycle.
-    void ShowWriteTimeColumn(bool on);
-    void WriteTimesSwitched(bool on);  // the column, and the tray tip's state
-    int WriteTimeColumnWidth() const;
-    void RefreshWriteTimeCells();
-    std::string WriteTimeCellText(int row, int column) const;
-    COLORREF WriteTimeCellColor(int row, int column) const;
-    std::string WriteTimeRowTip(int row) const;
-    void RecordWriteTime(char letter, unsigned long long cycle, std::optional<long long> micros, std::string& status);
-    void ShowCycleWriteTimes(const std::string& stamp, const std::string& status);
+    static constexpr int kDriveColumnWidth = 150, kMinFileColumnWidth = 50;  // design pixels
+    // The drive list's Last Write column (Show Write Times) and the tray tip's state with it.
+    void WriteTimesSwitched(bool on);
     void PopupListMenu(int screenX, int screenY);
     bool ShowOpenDialog();
 
@@ -266,6 +260,5 @@ private:
     // The write cycle's text lookup: the loaded language's.
     const dw::TranslateFn cycleText_ = dw::Translate;
     std::string shownStatus_;  // the status bar's text of the latest cycle that wrote
-    dw::WriteTimes writeTimes_;  // each drive's last write, by letter
-    std::array<std::string, 26> shownWriteTimes_;  // the Last Write cells as last drawn, A to Z
+    WriteTimeColumn writeTimeColumn_;  // the drive list's Last Write column, with the writes' records
 };

@@ -56,7 +56,10 @@ void TAppForm::ReadToggles() {
 void TAppForm::RefreshDrivesSwitched(bool on) { TimerRefreshDrives.SetEnabled(on); }
 
 void TAppForm::WriteTimesSwitched(bool on) {
-    ShowWriteTimeColumn(on);
+    if (writeTimeColumn_.Show(on)) {
+        FitListColumns();
+        writeTimeColumn_.RefreshCells();
+    }
     UpdateTrayTip();
 }
 
