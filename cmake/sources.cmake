@@ -9,9 +9,8 @@ set(DW_PURE_SOURCES
   # ui
   ui/resample.cpp
   # about
-  about/versionformat.cpp
+  about/aboutrules.cpp
   about/matrix.cpp
-  about/menuclick.cpp
   # engine
   engine/storedticks.cpp
   engine/driverows.cpp
@@ -30,7 +29,6 @@ set(DW_PURE_SOURCES
   # online
   online/webform.cpp
   online/scramble.cpp
-  online/checkerrors.cpp
   online/osname.cpp
   online/weblink.cpp
   online/updatecheck.cpp
@@ -73,7 +71,7 @@ set(DW_WIN_SOURCES
   settings/autostart.cpp
   # i18n
   i18n/language.cpp
-  i18n/confirm.cpp
+  i18n/restart.cpp
   i18n/translation.cpp
   # online
   online/postform.cpp
@@ -87,7 +85,8 @@ set(DW_WIN_SOURCES
   app/drivelist.cpp
   app/cycle.cpp
   app/options.cpp
-  app/writetimes.cpp
+  app/pictures.cpp
+  app/writetimecolumn.cpp
 )
 
 # The process entry lives apart so that the Windows tests can link everything else.

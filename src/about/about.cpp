@@ -5,7 +5,7 @@
 #include <string>
 
 #include "about/aboutids.h"
-#include "about/menuclick.h"
+#include "about/aboutrules.h"
 #include "base/files.h"
 #include "base/text.h"
 #include "base/winstr.h"
@@ -21,16 +21,17 @@ namespace ids = dw::aboutids;
 
 namespace {
 
-// Layout in design pixels (96 DPI). Positions inside Panel1 and PanelEgg are relative to them.
+// Layout in design pixels (96 DPI). Positions inside the content panel and PanelEgg are relative
+// to them.
 constexpr int kClientWidth = 446, kClientHeight = 374;
-constexpr RECT kPanel1{48, 42, 48 + 350, 42 + 291};
-constexpr RECT kImage2{3, 4, 3 + 344, 4 + 105};  // the logo: top of Panel1, inside its 1-pixel bevel
-constexpr RECT kBevel1{9, 122, 9 + 34, 122 + 34};
+constexpr RECT kContentPanel{48, 42, 48 + 350, 42 + 291};
+constexpr RECT kLogoImage{3, 4, 3 + 344, 4 + 105};  // the logo: top of the content, inside its 1-pixel bevel
+constexpr RECT kIconFrame{9, 122, 9 + 34, 122 + 34};
 constexpr RECT kImage1{10, 123, 10 + 32, 123 + 32};
-constexpr RECT kLabel2{49, 122, 49 + 290, 122 + 40};
+constexpr RECT kProductLabel{49, 122, 49 + 290, 122 + 40};
 constexpr RECT kBitBtn1{49, 224, 49 + 122, 224 + 33};
 constexpr RECT kBitBtn2{177, 224, 177 + 122, 224 + 33};
-constexpr RECT kLabel5{4, 273, 4 + 342, 273 + 14};  // bottom of Panel1, full width less margins
+constexpr RECT kLabel5{4, 273, 4 + 342, 273 + 14};  // bottom of the content, full width less margins
 constexpr SIZE kPanelEgg{324, 220};
 constexpr RECT kImageEgg{2, 3, 2 + 320, 3 + 214};
 constexpr int kIconSize = 32;
@@ -69,58 +70,62 @@ void OpenWebPage(const std::string& address) {
 
 COLORREF ColorOf(const TMatrixColor& c) { return RGB(c.Red, c.Green, c.Blue); }
 
+// The rain of every box of the run, written on the GUI thread by the box that is open: it
+// outlives each box, and each new box seeds it again.
+TMatrixRain Rain;
+
 }  // namespace
 
 TAboutBox::TAboutBox(HWND owner)
     : ui::Form(AboutParams(owner)),
-      Panel1(*this, ids::Panel1),
-      Image2(*this, ids::Image2, &Panel1),
-      Image1(*this, ids::Image1, &Panel1),
-      Bevel1(*this, ids::Bevel1, &Panel1),
-      Label2(*this, ids::Label2, SS_LEFT, &Panel1),
-      BitBtn1(*this, ids::BitBtn1, &Panel1),
-      BitBtn2(*this, ids::BitBtn2, &Panel1),
-      Label5(*this, ids::Label5, &Panel1),
+      contentPanel_(*this, ids::Panel1),
+      logoImage_(*this, ids::Image2, &contentPanel_),
+      Image1(*this, ids::Image1, &contentPanel_),
+      iconFrame_(*this, ids::Bevel1, &contentPanel_),
+      productLabel_(*this, ids::Label2, SS_LEFT, &contentPanel_),
+      BitBtn1(*this, ids::BitBtn1, &contentPanel_),
+      BitBtn2(*this, ids::BitBtn2, &contentPanel_),
+      Label5(*this, ids::Label5, &contentPanel_),
       PanelEgg(*this, ids::PanelEgg),
       ImageEgg(*this, ids::ImageEgg, &PanelEgg),
-      PopupMenu1(true),
+      infoMenu_(true),
       Credits1(*this, ids::Credits1, "Acknowledgements..."),
       Howtouninstall1(*this, ids::Howtouninstall1, "How to uninstall..."),
       LicensePrivacyPolicy1(*this, ids::LicensePrivacyPolicy1, "License..."),
       tmTimer(*this, 50, false),
       TimerEgg(*this, 5, false),
-      drag_(*this),
+      drag_(*this, {nullptr, &contentPanel_, &Image1, &productLabel_, &logoImage_, &ImageEgg}),
       random_(MatrixRandomNumber),
       drawDrop_([this](const TDropDraw& cells) { DrawDropChar(cells); }) {
     SetUpContent();
     SetUpHiddenPicture();
-    for (ui::MenuItem* item : {&Credits1, &Howtouninstall1, &LicensePrivacyPolicy1}) PopupMenu1.Add(*item);
+    for (ui::MenuItem* item : {&Credits1, &Howtouninstall1, &LicensePrivacyPolicy1}) infoMenu_.Add(*item);
     SetActiveControl(&BitBtn1);
     ConnectHandlers();
 }
 
-// Panel1 and what it holds: the logo, the icon in its frame, product and version, the two buttons
-// and the link.
+// The content panel and what it holds: the logo, the icon in its frame, product and version, the
+// two buttons and the link.
 void TAboutBox::SetUpContent() {
     const ui::FontSpec white11{L"Tahoma", 11};
     const ui::FontSpec white16{L"Tahoma", 16};
 
-    Place(Panel1, kPanel1);
-    Panel1.SetBackground(kBlack);
-    Panel1.SetBevel(ui::Panel::Bevel::Raised);
-    Panel1.SetFont(white11);
-    Panel1.SetTextColor(kWhite);
+    Place(contentPanel_, kContentPanel);
+    contentPanel_.SetBackground(kBlack);
+    contentPanel_.SetBevel(ui::Panel::Bevel::Raised);
+    contentPanel_.SetFont(white11);
+    contentPanel_.SetTextColor(kWhite);
 
-    Place(Image2, kImage2);
-    Image2.SetStretch(true);
+    Place(logoImage_, kLogoImage);
+    logoImage_.SetStretch(true);
 
-    Place(Bevel1, kBevel1);
-    Bevel1.SetBevel(ui::Panel::Bevel::Lowered);
+    Place(iconFrame_, kIconFrame);
+    iconFrame_.SetBevel(ui::Panel::Bevel::Lowered);
     Place(Image1, kImage1);
 
-    Place(Label2, kLabel2);
-    Label2.SetFont(white16);
-    Label2.SetTextColor(kWhite);
+    Place(productLabel_, kProductLabel);
+    productLabel_.SetFont(white16);
+    productLabel_.SetTextColor(kWhite);
 
     for (ui::ColorButton* button : {&BitBtn1, &BitBtn2}) button->SetFont(white16);
     Place(BitBtn1, kBitBtn1);
@@ -156,16 +161,11 @@ void TAboutBox::ConnectHandlers() {
     ImageEgg.OnDblClick = [this] { ImageEggDblClick(); };
     BitBtn1.OnClick = [this] { BitBtn1Click(); };
     BitBtn2.OnClick = [this] { BitBtn2Click(); };
-    BitBtn1.OnKeyDown = [this](UINT key) { return BitBtn1KeyDown(key); };
-    BitBtn2.OnKeyDown = [this](UINT key) { return BitBtn2KeyDown(key); };
+    CloseOnEscape({&BitBtn1, &BitBtn2});  // the design's BitBtn1KeyDown and BitBtn2KeyDown
     Label5.OnClick = [this] { Label5Click(); };
     Credits1.OnClick = [this] { Credits1Click(); };
     Howtouninstall1.OnClick = [this] { Howtouninstall1Click(); };
     LicensePrivacyPolicy1.OnClick = [this] { LicensePrivacyPolicy1Click(); };
-    ShareMouseEvents({nullptr, &Panel1, &Image1, &Label2, &Image2, &ImageEgg},
-                     [this](ui::Control* sender, ui::MouseButton button, POINT p) { FormMouseDown(sender, button, p); },
-                     [this](ui::Control* sender, POINT p) { FormMouseMove(sender, p); },
-                     [this](ui::Control* sender, ui::MouseButton button, POINT p) { FormMouseUp(sender, button, p); });
 }
 
 // ---- creation, painting, resolution ----
@@ -175,7 +175,7 @@ void TAboutBox::FormCreate() {
     SetCaption(FormatText(Translate("About %s"), AppProduct()));
     icon_ = ui::LoadIconAtSize(MAKEINTRESOURCEW(1), Scale(kIconSize));
     Image1.SetIcon(icon_.get());
-    Label2.SetText(AppProduct() + " " + AppVersion());
+    productLabel_.SetText(AppProduct() + " " + AppVersion());
     BitBtn1.SetText(Translate("OK"));
     BitBtn2.SetText(Translate("Info"));
     for (ui::MenuItem* item : {&Credits1, &Howtouninstall1, &LicensePrivacyPolicy1}) item->Translate(Translate);
@@ -207,9 +207,10 @@ void TAboutBox::FormAfterMonitorDpiChanged() {
 }
 
 void TAboutBox::RenderPictures() {
-    Image2.SetBitmap(nullptr);
-    logo_ = ui::PictureBitmap(kLogo, Scale(kImage2.right - kImage2.left), Scale(kImage2.bottom - kImage2.top));
-    Image2.SetBitmap(logo_.get());
+    logoImage_.SetBitmap(nullptr);
+    logo_ = ui::PictureBitmap(kLogo, Scale(kLogoImage.right - kLogoImage.left),
+                              Scale(kLogoImage.bottom - kLogoImage.top));
+    logoImage_.SetBitmap(logo_.get());
     ImageEgg.SetBitmap(nullptr);
     picture_ = ui::PictureBitmap(kPicture, Scale(kImageEgg.right - kImageEgg.left), Scale(kImageEgg.bottom - kImageEgg.top));
     ImageEgg.SetBitmap(picture_.get());
@@ -231,7 +232,7 @@ void TAboutBox::FillBlack(HDC dc) {
 
 void TAboutBox::StartMatrix() {
     SIZE outer = OuterSize(Handle());
-    dw::StartMatrix(grid_, outer.cx, outer.cy, Dpi(), random_);
+    dw::StartMatrix(Rain, grid_, outer.cx, outer.cy, Dpi(), random_);
     // The letters fill their cells, 12 pixels high at 96 DPI and scaled with the cells.
     matrixFont_.reset(CreateFontW(grid_.charHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                                   OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"Tahoma"));
@@ -248,7 +249,7 @@ void TAboutBox::ResetMatrix() {
         dw::WindowDC dc(Handle());
         FillBlack(dc.get());
     }
-    dw::ResetMatrix(grid_, random_);
+    dw::ResetMatrix(Rain, grid_, random_);
 }
 
 void TAboutBox::tmTimerTimer() { StepMatrix(); }
@@ -260,7 +261,7 @@ void TAboutBox::StepMatrix() {
     SetBkMode(dc.get(), OPAQUE);
     SetTextAlign(dc.get(), TA_LEFT | TA_TOP);
     outCanvas = dc.get();
-    dw::StepMatrix(grid_, random_, drawDrop_);
+    dw::StepMatrix(Rain, grid_, random_, drawDrop_);
     outCanvas = nullptr;
 }
 
@@ -291,28 +292,25 @@ void TAboutBox::Image1DblClick() {
 
 void TAboutBox::TimerEggTimer() {
     // Design pixels: the slide takes as long at every DPI.
-    const RECT& b = Panel1.DesignBounds();
+    const RECT& b = contentPanel_.DesignBounds();
     const int left = b.left + kSlideStep;
-    Panel1.Place(left, b.top, b.right - b.left, b.bottom - b.top);
+    contentPanel_.Place(left, b.top, b.right - b.left, b.bottom - b.top);
     if (DesignClientSize().cx < left) TimerEgg.SetEnabled(false);
 }
 
 void TAboutBox::ImageEggDblClick() {
     if (TimerEgg.Enabled()) return;
     PanelEgg.SetVisible(false);
-    const RECT& b = Panel1.DesignBounds();
+    const RECT& b = contentPanel_.DesignBounds();
     const int width = b.right - b.left;
-    Panel1.Place((DesignClientSize().cx - width) / 2, b.top, width, b.bottom - b.top);
+    contentPanel_.Place((DesignClientSize().cx - width) / 2, b.top, width, b.bottom - b.top);
 }
 
 // ---- buttons, menu and links ----
 
 void TAboutBox::BitBtn1Click() { Close(); }
 
-bool TAboutBox::BitBtn1KeyDown(UINT key) { return CloseOnEscape(key); }
-bool TAboutBox::BitBtn2KeyDown(UINT key) { return CloseOnEscape(key); }
-
-void TAboutBox::BitBtn2Click() { PopupMenuBelow(BitBtn2, PopupMenu1); }
+void TAboutBox::BitBtn2Click() { PopupMenuBelow(BitBtn2, infoMenu_); }
 
 void TAboutBox::PopupMenuBelow(ui::Control& button, ui::Menu& menu) {
     if (PopupReclick(LastPopup, &button, &menu, GetTickCount())) return;
@@ -339,11 +337,3 @@ void TAboutBox::LicensePrivacyPolicy1Click() {
     // Notepad of the Windows folder by its full path, never one found on the search path.
     ShellExecuteW(Handle(), nullptr, SystemProgramPath(L"notepad.exe").c_str(), path.c_str(), nullptr, SW_SHOWNORMAL);
 }
-
-// ---- dragging ----
-
-void TAboutBox::FormMouseDown(ui::Control* sender, ui::MouseButton button, POINT point) {
-    drag_.MouseDown(sender, button, point);
-}
-void TAboutBox::FormMouseMove(ui::Control* sender, POINT point) { drag_.MouseMove(sender, point); }
-void TAboutBox::FormMouseUp(ui::Control*, ui::MouseButton, POINT) { drag_.MouseUp(); }

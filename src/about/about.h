@@ -34,35 +34,28 @@ public:
     void TimerEggTimer();                // a step of the slide
     void ImageEggDblClick();             // the picture: brings the content back
     void BitBtn1Click();                 // OK
-    bool BitBtn1KeyDown(UINT key);       // Escape closes
-    bool BitBtn2KeyDown(UINT key);       // Escape closes
     void BitBtn2Click();                 // Info: its menu
     void Label5Click();                  // the maker's web site
     void Credits1Click();                // Acknowledgements...
     void Howtouninstall1Click();         // How to uninstall...
     void LicensePrivacyPolicy1Click();   // License...
 
-    // Dragging the box by any of its surfaces; `sender` is the control the mouse is on, nullptr
-    // for the form itself.
-    void FormMouseDown(ui::Control* sender, ui::MouseButton button, POINT point);
-    void FormMouseMove(ui::Control* sender, POINT point);
-    void FormMouseUp(ui::Control* sender, ui::MouseButton button, POINT point);
+    // Declared in creation order, which is also the order from front to back: the content panel
+    // with what it holds (the icon in front of its frame), then the picture behind it. Tab order:
+    // OK, Info, the link. Controls that the design names by kind and number keep that name where
+    // a handler carries it too; the others have names of their own, with the design's beside them.
+    ui::Panel contentPanel_;   // Panel1: the content
+    ui::Image logoImage_;      // Image2: the maker's logo
+    ui::Image Image1;          // the program icon
+    ui::Panel iconFrame_;      // Bevel1: the icon's frame
+    ui::Label productLabel_;   // Label2: product and version
+    ui::ColorButton BitBtn1;   // OK
+    ui::ColorButton BitBtn2;   // Info
+    ui::LinkLabel Label5;      // the maker's web site
+    ui::Panel PanelEgg;        // holds the hidden picture
+    ui::Image ImageEgg;        // the hidden picture
 
-    // Declared in creation order, which is also the order from front to back: Panel1 with its
-    // content (the icon in front of its frame), then the picture behind Panel1. Tab order:
-    // OK, Info, the link.
-    ui::Panel Panel1;         // the content
-    ui::Image Image2;         // the maker's logo
-    ui::Image Image1;         // the program icon
-    ui::Panel Bevel1;         // the icon's frame
-    ui::Label Label2;         // product and version
-    ui::ColorButton BitBtn1;  // OK
-    ui::ColorButton BitBtn2;  // Info
-    ui::LinkLabel Label5;     // the maker's web site
-    ui::Panel PanelEgg;       // holds the hidden picture
-    ui::Image ImageEgg;       // the hidden picture
-
-    ui::Menu PopupMenu1;                   // Info's menu
+    ui::Menu infoMenu_;                    // PopupMenu1: Info's menu
     ui::MenuItem Credits1;                 // Acknowledgements...
     ui::MenuItem Howtouninstall1;          // How to uninstall...
     ui::MenuItem LicensePrivacyPolicy1;    // License...
@@ -88,7 +81,9 @@ private:
 
     HDC outCanvas = nullptr;  // the form's surface while a frame is drawn
     dw::TMatrixGrid grid_;
-    ui::FormDrag drag_;  // the design's dragging, dx and dy
+    // Dragging the box by its body, the content and the hidden picture: the design's
+    // FormMouseDown, FormMouseMove and FormMouseUp, dragging, dx and dy.
+    ui::FormDrag drag_;
 
     // Made once, so that a frame allocates nothing.
     dw::MatrixRandom random_;

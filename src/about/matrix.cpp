@@ -5,10 +5,6 @@
 
 namespace dw {
 
-TMatrixDrop Drops[MaxDrops];
-int32_t DropCount = 0;
-int32_t FrameCount = 0;
-
 namespace {
 
 constexpr int32_t TailLength = 40;  // rows between a head and the cell it erases
@@ -30,12 +26,13 @@ TMatrixColor MatrixColor(int32_t strength) {
             static_cast<uint8_t>(strength * 100 / 255)};
 }
 
-void StartMatrix(TMatrixGrid& grid, int32_t outerWidth, int32_t outerHeight, int32_t dpi, const MatrixRandom& random) {
-    FrameCount = 0;
+void StartMatrix(TMatrixRain& rain, TMatrixGrid& grid, int32_t outerWidth, int32_t outerHeight, int32_t dpi,
+                 const MatrixRandom& random) {
+    rain.FrameCount = 0;
     grid.bitmapWidth = outerWidth;
     grid.bitmapHeight = outerHeight;
     grid.dpi = dpi > 0 ? dpi : 96;
-    ResetMatrix(grid, random);
+    ResetMatrix(rain, grid, random);
 }
 
 namespace {
@@ -45,36 +42,36 @@ int32_t ScaledCell(int32_t px, int32_t dpi) { return std::max<int32_t>(1, (px * 
 int32_t MatrixCellWidth(int32_t dpi) { return ScaledCell(8, dpi); }
 int32_t MatrixCellHeight(int32_t dpi) { return ScaledCell(12, dpi); }
 
-void ResetMatrix(TMatrixGrid& grid, const MatrixRandom& random) {
+void ResetMatrix(TMatrixRain& rain, TMatrixGrid& grid, const MatrixRandom& random) {
     grid.charWidth = MatrixCellWidth(grid.dpi);
     grid.charHeight = MatrixCellHeight(grid.dpi);
     grid.matrixWidth = grid.bitmapWidth / grid.charWidth;
     grid.matrixHeight = grid.bitmapHeight / grid.charHeight;
-    SeedDrops(grid, random);
+    SeedDrops(rain, grid, random);
 }
 
-void SeedDrops(const TMatrixGrid& grid, const MatrixRandom& random) {
-    DropCount = 0;
-    for (int32_t i = 0; i < 2 * grid.matrixWidth; ++i) AddDrop(grid, random);
+void SeedDrops(TMatrixRain& rain, const TMatrixGrid& grid, const MatrixRandom& random) {
+    rain.DropCount = 0;
+    for (int32_t i = 0; i < 2 * grid.matrixWidth; ++i) AddDrop(rain, grid, random);
 }
 
-void AddDrop(const TMatrixGrid& grid, const MatrixRandom& random) {
-    if (DropCount >= MaxDrops || grid.matrixWidth <= 0) return;
-    TMatrixDrop& drop = Drops[DropCount];
-    drop.Column = DropCount % grid.matrixWidth;
+void AddDrop(TMatrixRain& rain, const TMatrixGrid& grid, const MatrixRandom& random) {
+    if (rain.DropCount >= MaxDrops || grid.matrixWidth <= 0) return;
+    TMatrixDrop& drop = rain.Drops[rain.DropCount];
+    drop.Column = rain.DropCount % grid.matrixWidth;
     drop.Row = Pick(random, grid.matrixHeight);
     drop.Speed = 1 + Pick(random, 3);
     drop.Brightness = Pick(random, 100);
-    ++DropCount;
+    ++rain.DropCount;
 }
 
-void StepMatrix(const TMatrixGrid& grid, const MatrixRandom& random,
+void StepMatrix(TMatrixRain& rain, const TMatrixGrid& grid, const MatrixRandom& random,
                 const std::function<void(const TDropDraw&)>& draw) {
-    for (int32_t i = 0; i < DropCount; ++i) {
-        TMatrixDrop& drop = Drops[i];
+    for (int32_t i = 0; i < rain.DropCount; ++i) {
+        TMatrixDrop& drop = rain.Drops[i];
         const char16_t letter = MatrixChars[static_cast<size_t>(Pick(random, static_cast<int32_t>(MatrixChars.size())))];
         draw(DrawDropChar(grid, drop, letter));
-        if (FrameCount % drop.Speed == 0) {
+        if (rain.FrameCount % drop.Speed == 0) {
             ++drop.Row;
             if (drop.Row > grid.matrixHeight + 1) {
                 drop.Row = 0;
@@ -84,7 +81,7 @@ void StepMatrix(const TMatrixGrid& grid, const MatrixRandom& random,
         }
     }
     // Wraps after about three years of frames instead of overflowing.
-    FrameCount = static_cast<int32_t>(static_cast<uint32_t>(FrameCount) + 1u);
+    rain.FrameCount = static_cast<int32_t>(static_cast<uint32_t>(rain.FrameCount) + 1u);
 }
 
 TDropDraw DrawDropChar(const TMatrixGrid& grid, TMatrixDrop& drop, char16_t letter) {

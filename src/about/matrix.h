@@ -1,7 +1,7 @@
 // The about box's letter rain, apart from the window: the drop table, the letter grid, the
 // stepping and what every step draws. The window keeps a TMatrixGrid, fills itself black when the
 // rain starts or is reset, and on each timer tick paints the cells StepMatrix hands to it.
-// Seeding and stepping allocate nothing: the table is one fixed array for the whole process.
+// Seeding and stepping allocate nothing: the drop table is one fixed array.
 #pragma once
 
 #include <cstdint>
@@ -21,11 +21,14 @@ struct TMatrixDrop {
 
 inline constexpr int32_t MaxDrops = 5000;
 
-// The drop table and the frame counter. One about box exists at a time; these outlive it, and
-// each new box seeds the table again (LastChar is the one field a reseed leaves alone).
-extern TMatrixDrop Drops[MaxDrops];
-extern int32_t DropCount;   // used entries of Drops, 0 .. MaxDrops
-extern int32_t FrameCount;  // frames stepped since the rain started
+// The rain's state: the drop table and the frame counter. The about box keeps one for the whole
+// process: one box exists at a time, the rain outlives it, and each new box seeds the table again
+// (LastChar is the one field a reseed leaves alone).
+struct TMatrixRain {
+    TMatrixDrop Drops[MaxDrops];
+    int32_t DropCount = 0;   // used entries of Drops, 0 .. MaxDrops
+    int32_t FrameCount = 0;  // frames stepped since the rain started
+};
 
 // The letters that rain down; every position is equally likely.
 inline constexpr std::u16string_view MatrixChars = u"zek";
@@ -71,7 +74,8 @@ struct TDropDraw {
 };
 
 // Starts the rain for a box of this outer size at this DPI: FrameCount 0, then ResetMatrix.
-void StartMatrix(TMatrixGrid& grid, int32_t outerWidth, int32_t outerHeight, int32_t dpi, const MatrixRandom& random);
+void StartMatrix(TMatrixRain& rain, TMatrixGrid& grid, int32_t outerWidth, int32_t outerHeight, int32_t dpi,
+                 const MatrixRandom& random);
 
 // The letter cell at a DPI: 8 x 12 pixels at 96 DPI, scaled and rounded to the nearest pixel.
 int32_t MatrixCellWidth(int32_t dpi);
@@ -80,19 +84,19 @@ int32_t MatrixCellHeight(int32_t dpi);
 // Cells of 8 x 12 pixels at 96 DPI scaled to the DPI kept at the start, the grid from the size
 // kept at the start (also after a resize), and a fresh seed. The window fills itself black
 // around this call.
-void ResetMatrix(TMatrixGrid& grid, const MatrixRandom& random);
+void ResetMatrix(TMatrixRain& rain, TMatrixGrid& grid, const MatrixRandom& random);
 
 // Empties the table and adds two drops per column.
-void SeedDrops(const TMatrixGrid& grid, const MatrixRandom& random);
+void SeedDrops(TMatrixRain& rain, const TMatrixGrid& grid, const MatrixRandom& random);
 
 // Fills the next entry (column by its index, random row, speed and brightness); nothing once the
 // table holds MaxDrops.
-void AddDrop(const TMatrixGrid& grid, const MatrixRandom& random);
+void AddDrop(TMatrixRain& rain, const TMatrixGrid& grid, const MatrixRandom& random);
 
 // One frame: for every drop in table order, a random letter goes to DrawDropChar and its cells
 // to `draw`; then the heads due this frame move down a row, and a head past the bottom starts
 // over at row 0 with a new speed and brightness.
-void StepMatrix(const TMatrixGrid& grid, const MatrixRandom& random,
+void StepMatrix(TMatrixRain& rain, const TMatrixGrid& grid, const MatrixRandom& random,
                 const std::function<void(const TDropDraw&)>& draw);
 
 // The cells that drawing `letter` at the drop's head takes. The cell above the head shows,

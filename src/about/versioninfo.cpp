@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "about/versionformat.h"
+#include "about/aboutrules.h"
 #include "base/winerror.h"
 #include "base/winstr.h"
 

@@ -6,7 +6,7 @@
 
 #include "base/winstr.h"
 #include "engine/keepawake.h"
-#include "i18n/language.h"
+#include "engine/writecycle.h"
 #include "settings/identity.h"
 #include "settings/settings.h"
 #include "settings/settingsrules.h"
@@ -16,11 +16,14 @@ using namespace dw;
 
 void TAppForm::SetRunning(bool running) {
     running_ = running;
+    paused_ = false;  // the next cycle looks at the power state
+    shownStatus_.clear();
     CheckListBox1.Invalidate();  // the Last Write cells of a stopped cycle are greyed
-    BitBtn1.SetText(Translate(running ? "STOP" : "Start"));
+    BitBtn1.SetText(cycleText_(running ? "STOP" : "Start"));
     BitBtn1.SetFont(ui::FontSpec{L"Tahoma", 11, running});
     if (running) EnsurePictures();
     BitBtn1.SetIcon(running ? runningIcon_.get() : nullptr);
+    UpdateTrayTip();
 }
 
 void TAppForm::BitBtn1Click() {
@@ -40,7 +43,7 @@ void TAppForm::BitBtn1Click() {
     }
     SetRunning(true);
     Timer1.SetEnabled(false);
-    writeTimes_.Restart();  // wake-ups and skipped cycles are counted since Start
+    writeTimeColumn_.Records().Restart();  // wake-ups and skipped cycles are counted since Start
     // The first cycle at once, or, while a cycle of the run stopped before is still going, as soon
     // as that one is over.
     if (course_.Start()) BeginCycle();
@@ -53,17 +56,26 @@ void TAppForm::BitBtn1Click() {
 void TAppForm::Timer1Timer() {
     switch (course_.OnTick()) {
     case CycleCourse::Tick::Begin: BeginCycle(); break;
-    case CycleCourse::Tick::SkippedBusy: writeTimes_.SkipTick(course_.BusyDrive()); break;
-    case CycleCourse::Tick::Skipped: writeTimes_.SkipTick('\0'); break;
+    case CycleCourse::Tick::SkippedBusy: writeTimeColumn_.Records().SkipTick(course_.BusyDrive()); break;
+    case CycleCourse::Tick::Skipped: writeTimeColumn_.Records().SkipTick('\0'); break;
     }
 }
 
 void TAppForm::BeginCycle() {
+    // On battery power with Pause on Battery Power on, the cycle writes nothing. It still counts:
+    // the first write after the pause does not follow the last one before it.
+    if (CyclePausedNow()) {
+        writeTimeColumn_.Records().BeginCycle();
+        ShowPause(true);
+        return;
+    }
+    ShowPause(false);
     cycleStamp_ = LocalStamp();
     statusBar_.SetText(cycleStamp_);
+    shownStatus_ = cycleStamp_;
     cycleContent_ = ToAnsi(cycleStamp_ + "\r\n");
     cycleStatus_ = cycleStamp_;
-    cycleNumber_ = writeTimes_.BeginCycle();
+    cycleNumber_ = writeTimeColumn_.Records().BeginCycle();
     course_.Begin();
     ServeNextRow();
 }
@@ -92,12 +104,11 @@ void TAppForm::ServeNextRow() {
 void TAppForm::WriteStepDone(std::unique_ptr<WriteStep> step) {
     course_.Answered();
     try {
-        RecordWriteTime(step->letter, cycleNumber_, step->micros, cycleStatus_);
+        writeTimeColumn_.Record(step->letter, cycleNumber_, step->micros, cycleStatus_);
         // With Show Errors on, the next drive waits until the box is closed.
         if (std::optional<CycleFailure> failure = StepFailure(step->outcome); failure && ShowErrors1.Checked()) {
-            auto translate = [](std::string_view text) { return Translate(text); };
-            ui::MessageBox(Handle(), CycleMessage(*failure, step->path, HasAdminRights(), translate),
-                           Translate("ERROR"), MB_OK | MB_ICONERROR);
+            ui::MessageBox(Handle(), CycleMessage(*failure, step->path, HasAdminRights(), cycleText_),
+                           cycleText_("ERROR"), MB_OK | MB_ICONERROR);
         }
     } catch (...) {
         ServeNextRow();  // the cycle goes on; the failure is reported as any handler's
@@ -107,7 +118,15 @@ void TAppForm::WriteStepDone(std::unique_ptr<WriteStep> step) {
 }
 
 void TAppForm::EndCycle() {
-    ShowCycleWriteTimes(cycleStamp_, cycleStatus_);
+    // With Show Write Times on: the cells, and the drives that woke up after the cycle's stamp in
+    // the status bar. The bar stays empty once the cycle was stopped.
+    if (writeTimeColumn_.Shown()) {
+        writeTimeColumn_.RefreshCells();
+        if (cycleStatus_ != cycleStamp_ && running_ && statusBar_.Text() == cycleStamp_)
+            statusBar_.SetText(cycleStatus_);
+    }
+    if (running_ && !paused_) shownStatus_ = statusBar_.Text();
+    UpdateTrayTip();
     if (course_.TakeWantedStart() && running_) BeginCycle();
 }
 
@@ -116,6 +135,62 @@ int TAppForm::IntervalSeconds() const { return ParseIntervalText(SpinEdit1.Text(
 void TAppForm::SpinEdit1Change() {
     int value = IntervalSeconds();
     Timer1.SetInterval(static_cast<UINT>(value) * 1000u);
+    UpdateTrayTip();
     SettingsIni.WriteInteger(kSectionSettings, kKeyInterval, value);
     SettingsIni.Flush();
+}
+
+// ---- Pause on Battery Power ----
+
+bool TAppForm::CyclePausedNow() const {
+    if (!PauseOnBattery1.Checked()) return false;
+    SYSTEM_POWER_STATUS power{};
+    // A system that cannot tell counts as mains (255, as an unknown state).
+    return CyclePaused(true, GetSystemPowerStatus(&power) ? power.ACLineStatus : 255);
+}
+
+// The option or the power source changed: a running cycle shows at once whether it is paused.
+void TAppForm::PauseChanged(bool) {
+    if (running_) ShowPause(CyclePausedNow());
+}
+
+// The status bar says so while paused and shows the latest cycle that wrote again afterwards;
+// the Last Write cells are greyed meanwhile, their values kept.
+void TAppForm::ShowPause(bool paused) {
+    if (paused == paused_) return;
+    paused_ = paused;
+    CheckListBox1.Invalidate();
+    statusBar_.SetText(paused ? cycleText_("Paused: on battery power") : shownStatus_);
+    UpdateTrayTip();
+}
+
+// ---- after a restart ----
+
+// Called by the command line and again by the first answer of the drive list: running at once
+// (STOP works from here on), the first cycle as soon as the stored ticks are on the rows.
+void TAppForm::Resume() {
+    if (!resumeWanted_) {
+        SetRunning(true);
+        writeTimeColumn_.Records().Restart();
+        Timer1.SetEnabled(true);
+        resumeWanted_ = true;
+    }
+    if (!TicksRestored) return;
+    resumeWanted_ = false;
+    if (!running_) return;  // stopped meanwhile
+    // As after Start: the first cycle now, the next one an interval later.
+    Timer1.SetEnabled(false);
+    if (course_.Start()) BeginCycle();
+    if (running_) Timer1.SetEnabled(true);
+}
+
+// ---- the tray tip ----
+
+void TAppForm::UpdateTrayTip() {
+    if (!writeTimeColumn_.Shown()) {
+        TrayIcon1.SetHint(AppFullName());
+        return;
+    }
+    const CycleState state = !running_ ? CycleState::Stopped : paused_ ? CycleState::Paused : CycleState::Running;
+    TrayIcon1.SetHint(TrayTip(AppFullName(), state, IntervalSeconds(), writeTimeColumn_.Records(), cycleText_));
 }

@@ -1,6 +1,8 @@
 // The main window's drive list: following the system's drives (asked on the list's worker),
-// stored ticks and file locations, and the list's context menu.
+// stored ticks and file locations, the list's context menu and its columns' widths.
 #include "app/main.h"
+
+#include <algorithm>
 
 #include "engine/driveactions.h"
 #include "engine/drives.h"
@@ -56,6 +58,7 @@ void TAppForm::DriveScanDone(std::unique_ptr<DriveScan> scan) {
     if (!TicksRestored) {
         TicksRestored = true;
         if (CheckListBox1.RowCount() > 0) CheckListBox1.SelectRow(0);
+        if (resumeWanted_) Resume();
     }
 }
 
@@ -155,18 +158,23 @@ void TAppForm::OpenActionDone(std::unique_ptr<OpenAction> action) {
         MessageBeep(MB_OK);
 }
 
-void TAppForm::SelectAll1Click() {
+void TAppForm::SetAllTicks(bool ticked) {
     {
         ui::ListUpdate update(CheckListBox1);
-        for (int i = 0; i < CheckListBox1.RowCount(); ++i) CheckListBox1.SetChecked(i, true);
+        for (int i = 0; i < CheckListBox1.RowCount(); ++i) CheckListBox1.SetChecked(i, ticked);
     }
     CheckListBox1Click();
 }
 
-void TAppForm::DeselectAll1Click() {
-    {
-        ui::ListUpdate update(CheckListBox1);
-        for (int i = 0; i < CheckListBox1.RowCount(); ++i) CheckListBox1.SetChecked(i, false);
-    }
-    CheckListBox1Click();
+// ---- columns ----
+
+void TAppForm::FitListColumns() {
+    if (!CheckListBox1.Handle()) return;
+    RECT rc{};
+    GetClientRect(CheckListBox1.Handle(), &rc);
+    int first = Scale(kDriveColumnWidth);
+    int last = writeTimeColumn_.Width();  // Last Write, 0 when not shown
+    CheckListBox1.SetColumnWidth(0, first);
+    CheckListBox1.SetColumnWidth(1, std::max<int>(rc.right - first - last, Scale(kMinFileColumnWidth)));
+    if (last) CheckListBox1.SetColumnWidth(2, last);
 }

@@ -3,6 +3,8 @@
 #include <commctrl.h>
 #include <objbase.h>
 
+#include <string>
+
 #include "app/main.h"
 #include "online/clientinfo.h"
 #include "ui/app.h"
@@ -21,6 +23,16 @@ void RestrictDllSearchToSystem() {
     auto setDefault = reinterpret_cast<SetDefaultDllDirectoriesFn>(
         reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "SetDefaultDllDirectories")));
     if (!setDefault || !setDefault(LOAD_LIBRARY_SEARCH_SYSTEM32)) SetDllDirectoryW(L"");
+}
+
+// A start-up failure also goes to the standard error stream where the program has one (started
+// from a console or a script): its box may not show when the desktop itself is what failed.
+void ReportStartupFailure(const char* what) {
+    HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
+    if (!err || err == INVALID_HANDLE_VALUE) return;
+    std::string line = std::string("dvwake: start-up failed: ") + what + "\n";
+    DWORD written = 0;
+    WriteFile(err, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
 }
 
 }  // namespace
@@ -52,6 +64,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
         form->Show(SW_SHOWNORMAL);
         UpdateWindow(form->Handle());
     } catch (const std::exception& e) {
+        ReportStartupFailure(e.what());
         ui::Application::ShowException(e);
         ExitProcess(1);
     }

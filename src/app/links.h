@@ -15,4 +15,8 @@ std::string AutostartCommand(const std::string& exePath);
 // True when the first command-line argument is "/auto" in any letter case.
 bool IsAutoSwitch(const std::string& firstArgument);
 
+// True when the first argument is the switch a restart passes when the cycle was running
+// (kResumeSwitch), in any letter case.
+bool IsResumeSwitch(const std::string& firstArgument);
+
 }  // namespace dw

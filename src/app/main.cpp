@@ -44,12 +44,10 @@ constexpr int kHintHeight = 70;                        // hint panel strip at th
 constexpr int kHintPicture = 64, kHintPictureMargin = 3;
 constexpr int kHintTextLeft = 76, kHintTitleTop = 8, kHintTitleHeight = 16, kHintTextTop = 26, kHintTextHeight = 40;
 constexpr int kPanelHeight = 84;                       // bottom panel with interval and Start
-constexpr int kDriveColumnWidth = 150, kMinFileColumnWidth = 50;
 constexpr int kLabelMaxWidth = 215;                    // the interval label shrinks to fit this
 constexpr int kLabelTop = 14, kLabelHeight = 20;
 constexpr int kSpinGap = 8, kSpinTop = 10, kSpinWidth = 80, kSpinHeight = 23;
 constexpr int kStartTop = 42, kStartWidth = 160, kStartHeight = 32;
-constexpr int kMenuPicture = 16;
 constexpr UINT kTrayId = 1;
 
 HICON AppIcon(int px) {
@@ -96,6 +94,7 @@ TAppForm::TAppForm()
       MinimizetoSystemTray1(*this, ids::MinimizetoSystemTray1, "Minimize to System Tray"),
       ShowErrors1(*this, ids::ShowErrors1, "Show Errors"),
       ShowWriteTimes1(*this, ids::ShowWriteTimes1, "Show Write Times"),
+      PauseOnBattery1(*this, ids::PauseOnBattery1, "Pause on Battery Power"),
       ResettoDefaults1(*this, ids::ResettoDefaults1, "Reset to Defaults"),
       helpMenu_(true),
       Help3(*this, ids::Help3, "Online Help"),
@@ -116,7 +115,8 @@ TAppForm::TAppForm()
       OpenFile1(*this, ids::OpenFile1, "Open File"),
       SelectAll1(*this, ids::SelectAll1, "Select All"),
       DeselectAll1(*this, ids::DeselectAll1, "Deselect All"),
-      TrayIcon1(*this, kTrayId, [] { return AppIcon(GetSystemMetrics(SM_CXSMICON)); }) {
+      TrayIcon1(*this, kTrayId, [] { return AppIcon(GetSystemMetrics(SM_CXSMICON)); }),
+      writeTimeColumn_(CheckListBox1, cycleText_, [this](int designPx) { return Scale(designPx); }) {
     SetUpControls();
     BuildMenus();
     SetMenuBar(mainMenu_);
@@ -150,9 +150,11 @@ void TAppForm::ConnectHandlers() {
     CheckListBox1.OnClick = [this] { CheckListBox1Click(); };
     CheckListBox1.OnChange = [this] { CheckListBox1Change(); };
     CheckListBox1.OnRightClick = [this] { CheckListBox1MouseDown(); };
-    CheckListBox1.OnCellColor = [this](int row, int column) { return WriteTimeCellColor(row, column); };
-    CheckListBox1.OnCellText = [this](int row, int column) { return WriteTimeCellText(row, column); };
-    CheckListBox1.OnRowTip = [this](int row) { return WriteTimeRowTip(row); };
+    CheckListBox1.OnCellColor = [this](int row, int column) {
+        return writeTimeColumn_.CellColor(row, column, running_ && !paused_);
+    };
+    CheckListBox1.OnCellText = [this](int row, int column) { return writeTimeColumn_.CellText(row, column); };
+    CheckListBox1.OnRowTip = [this](int row) { return writeTimeColumn_.RowTip(row); };
     BitBtn1.OnClick = [this] { BitBtn1Click(); };
     SpinEdit1.OnChange = [this] { SpinEdit1Change(); };
 
@@ -179,7 +181,7 @@ void TAppForm::BuildMenus() {
     optionsMenu_.AddSeparator();
     for (ui::MenuItem* item : {&AutoDeleteTemporaryFile1, &AutoHideTemporaryFile1}) optionsMenu_.Add(*item);
     optionsMenu_.AddSeparator();
-    for (ui::MenuItem* item : {&RefreshDeviceList1, &MinimizetoSystemTray1, &ShowErrors1, &ShowWriteTimes1})
+    for (ui::MenuItem* item : {&RefreshDeviceList1, &MinimizetoSystemTray1, &ShowErrors1, &PauseOnBattery1, &ShowWriteTimes1})
         optionsMenu_.Add(*item);
     optionsMenu_.AddSeparator();
     optionsMenu_.Add(ResettoDefaults1);
@@ -218,13 +220,8 @@ void TAppForm::BuildMenus() {
     SendFeedback2.OnClick = [this] { SendFeedback2Click(); };
     About2.OnClick = [this] { About2Click(); };
     Autostartatstartup1.OnClick = [this] { Autostartatstartup1Click(); };
-    StartMinimized1.OnClick = [this] { StartMinimized1Click(); };
     AutoDeleteTemporaryFile1.OnClick = [this] { AutoDeleteTemporaryFile1Click(); };
-    AutoHideTemporaryFile1.OnClick = [this] { AutoHideTemporaryFile1Click(); };
-    RefreshDeviceList1.OnClick = [this] { RefreshDeviceList1Click(); };
-    MinimizetoSystemTray1.OnClick = [this] { MinimizetoSystemTray1Click(); };
-    ShowErrors1.OnClick = [this] { ShowErrors1Click(); };
-    ShowWriteTimes1.OnClick = [this] { ShowWriteTimes1Click(); };
+    ConnectToggles();
     ResettoDefaults1.OnClick = [this] { ResettoDefaults1Click(); };
     ShowWindow1.OnClick = [this] { ShowWindow1Click(); };
     Help1.OnClick = [this] { Help1Click(); };
@@ -235,16 +232,8 @@ void TAppForm::BuildMenus() {
     ChangeFileLocation1.OnClick = [this] { ChangeFileLocation1Click(); };
     Openfolderlocation1.OnClick = [this] { Openfolderlocation1Click(); };
     OpenFile1.OnClick = [this] { OpenFile1Click(); };
-    SelectAll1.OnClick = [this] { SelectAll1Click(); };
-    DeselectAll1.OnClick = [this] { DeselectAll1Click(); };
-}
-
-std::vector<ui::MenuItem*> TAppForm::AllMenuItems() {
-    return {&Exit2,        &Autostartatstartup1, &StartMinimized1,  &AutoDeleteTemporaryFile1,
-            &AutoHideTemporaryFile1, &RefreshDeviceList1, &MinimizetoSystemTray1, &ShowErrors1, &ShowWriteTimes1,
-            &ResettoDefaults1, &Help3, &UpdateNotifications1, &Language2, &SendFeedback2, &About2,
-            &ShowWindow1, &Help1, &Language1, &SendFeedback1, &About1, &Exit1, &ChangeFileLocation1,
-            &Openfolderlocation1, &OpenFile1, &SelectAll1, &DeselectAll1};
+    SelectAll1.OnClick = [this] { SetAllTicks(true); };
+    DeselectAll1.OnClick = [this] { SetAllTicks(false); };
 }
 
 // ---- start-up ----
@@ -267,15 +256,11 @@ void TAppForm::FormCreate() {
     GetDriveLetters();
     ui::ProcessMessages();
 
-    // Interval and the options the write cycle reads.
+    // The interval: the spin edit holds it, Timer1's period follows it. Set once here, without the
+    // change handler: the value just read is not stored again.
     const StartupSettings startup = ReadStartupSettings(SettingsIni.Store());
-    try {
-        if (startup.interval && *startup.interval != IntervalSeconds()) SpinEdit1.SetValue(*startup.interval);
-    } catch (const std::exception& e) {
-        // The change handler stores the value; a failed flush is reported and start-up goes on.
-        ui::Application::ShowException(e);
-    }
-    ReadOptionsBeforeLanguage(startup);
+    if (startup.interval) SpinEdit1.SetValue(*startup.interval, false);
+    Timer1.SetInterval(static_cast<UINT>(IntervalSeconds()) * 1000u);
 
     // Autostart from the Run key.
     ReadAutostartState();
@@ -283,13 +268,17 @@ void TAppForm::FormCreate() {
     // Language, translated captions, and the interval label fitted to its width.
     LoadLanguage(SettingsIni.ReadString(kSectionSettings, kKeyLanguageFile, ""));
     // A language written right to left mirrors this window and every window made after it.
-    ui::Application::SetRightToLeft(CurrentLanguageIsRightToLeft);
+    ui::Application::SetRightToLeft(ActiveLanguage.IsRightToLeft);
     MirrorLayout();
     TranslateCaptions();
     ShrinkToMaximumFontSize(intervalLabel_, ScaleDimension(kLabelMaxWidth));
 
-    // Options read after the language.
-    ReadOptionsAfterLanguage(startup);
+    // The plain toggles, after the language: the Last Write column takes its translated title.
+    ReadToggles();
+    ReadAutoDelete(startup);
+
+    // The keyboard works the drive list from the start.
+    SetActiveControl(&CheckListBox1);
 
     // The hint picture at the current resolution.
     LoadHintPicture();
@@ -304,8 +293,9 @@ void TAppForm::TranslateCaptions() {
         CheckListBox1.SetColumnCaption(column, Translate(CheckListBox1.ColumnCaption(column)));
     for (ui::Control* c : std::initializer_list<ui::Control*>{&intervalLabel_, &BitBtn1, &LabelHintTitle, &LabelHintText})
         c->SetText(Translate(c->Text()));
-    for (ui::MenuItem* item : AllMenuItems()) item->Translate(translate);
-    if (mainMenu_.TranslateSubMenus(translate)) DrawMenuBar(Handle());
+    if (mainMenu_.Translate(translate)) DrawMenuBar(Handle());
+    trayMenu_.Translate(translate);
+    listMenu_.Translate(translate);
 }
 
 void TAppForm::ShowHintPanel() { PanelHint.SetVisible(true); }
@@ -320,12 +310,18 @@ void TAppForm::TimerParamTimer() {
     CommandLineHandled = true;
     int argc = 0;
     LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
-    bool autoStart = argv && argc > 1 && IsAutoSwitch(Narrow(argv[1]));
+    const std::string first = argv && argc > 1 ? Narrow(argv[1]) : std::string();
     if (argv) LocalFree(argv);
-    if (!autoStart) return;
+    // A restart at which the cycle was running: running again at once, in the window.
+    if (IsResumeSwitch(first)) {
+        Resume();
+        return;
+    }
+    if (!IsAutoSwitch(first)) return;
     // Runs without a first cycle: the first write comes one interval later.
     SetRunning(true);
     Timer1.SetEnabled(true);
+    PauseChanged();
     if (StartMinimized1.Checked()) {
         if (MinimizetoSystemTray1.Checked())
             HideToTray();
@@ -341,7 +337,7 @@ void TAppForm::HideToTray() {
     if (!IsIconic(Handle())) ShowWindow(Handle(), SW_MINIMIZE);
     ShowWindow(Handle(), SW_HIDE);
     goingToTray_ = false;
-    TrayIcon1.SetHint(AppFullName());
+    UpdateTrayTip();
     TrayIcon1.SetVisible(true);
 }
 
@@ -404,7 +400,9 @@ bool TAppForm::ShowOpenDialog() {
 // The dialogs: a new one at each opening, shown modally and destroyed when it closes.
 void TAppForm::Language1Click() {
     if (ShowOpenDialog()) return;
-    TTranslateForm dialog(Handle(), [this](const std::string& filename) { SetLanguageFile(filename); });
+    // A running cycle runs on in the new instance (the dialog is modal: nothing stops it meanwhile).
+    TTranslateForm dialog(Handle(), [this](const std::string& filename) { SetLanguageFile(filename); },
+                          running_ ? std::string(kResumeSwitch) : std::string());
     dialog.ShowModal(Handle());
 }
 
@@ -451,31 +449,6 @@ void TAppForm::ShrinkToMaximumFontSize(ui::Label& label, int maxWidth) {
     }
 }
 
-void TAppForm::EnsurePictures() {
-    if (picturesDpi_ != Dpi()) LoadPictures();
-}
-
-void TAppForm::LoadPictures() {
-    picturesDpi_ = Dpi();
-    int px = Scale(kMenuPicture);
-    auto bitmap = [&](const wchar_t* name) {
-        dw::UniqueIcon icon = ui::LoadIconAtSize(name, px);
-        auto& slot = menuBitmaps_[name];
-        slot = ui::IconToBitmap(icon.get(), px);
-        return slot.get();
-    };
-    HBITMAP about = bitmap(L"ABOUT"), help = bitmap(L"HELPPIC"), exit = bitmap(L"EXIT"), feedback = bitmap(L"FEEDBACK"),
-            flag = bitmap(L"FLAG"), folder = bitmap(L"FOLDER48");
-    for (ui::MenuItem* item : {&About1, &About2}) item->SetBitmap(about);
-    for (ui::MenuItem* item : {&Help1, &Help3}) item->SetBitmap(help);
-    for (ui::MenuItem* item : {&Exit1, &Exit2}) item->SetBitmap(exit);
-    for (ui::MenuItem* item : {&SendFeedback1, &SendFeedback2}) item->SetBitmap(feedback);
-    for (ui::MenuItem* item : {&Language1, &Language2}) item->SetBitmap(flag);
-    ChangeFileLocation1.SetBitmap(folder);
-    runningIcon_ = ui::LoadIconAtSize(L"SIGNRIGHT", px);
-    if (running_) BitBtn1.SetIcon(runningIcon_.get());
-}
-
 void TAppForm::LoadHintPicture() {
     hintPicture_.SetIcon(nullptr);
     hintIcon_ = ui::LoadIconAtSize(L"HINT", Scale(kHintPicture));
@@ -489,17 +462,6 @@ void TAppForm::FormAfterMonitorDpiChanged() {
 }
 
 // ---- layout and messages ----
-
-void TAppForm::FitListColumns() {
-    if (!CheckListBox1.Handle()) return;
-    RECT rc{};
-    GetClientRect(CheckListBox1.Handle(), &rc);
-    int first = Scale(kDriveColumnWidth);
-    int last = CheckListBox1.ColumnCount() > 2 ? WriteTimeColumnWidth() : 0;  // Last Write
-    CheckListBox1.SetColumnWidth(0, first);
-    CheckListBox1.SetColumnWidth(1, std::max<int>(rc.right - first - last, Scale(kMinFileColumnWidth)));
-    if (last) CheckListBox1.SetColumnWidth(2, last);
-}
 
 void TAppForm::Layout() {
     if (!statusBar_.Handle()) return;
@@ -549,6 +511,10 @@ LRESULT TAppForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case kOpenActionDone:
         OpenActionDone(DriveWorker::Taken<OpenAction>(lp));
         return 0;
+    case WM_POWERBROADCAST:
+        // Windows says when the power source changes; the next cycle looks again anyway.
+        if (wp == PBT_APMPOWERSTATUSCHANGE) PauseChanged();
+        return TRUE;
     case WM_INITMENU:  // a menu of this window (menu bar, tray or list menu) is about to open
         EnsurePictures();
         break;

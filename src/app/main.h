@@ -14,7 +14,8 @@
 #include "base/handle.h"
 #include "engine/cyclecourse.h"
 #include "engine/driveworker.h"
-#include "engine/writetimes.h"
+#include "app/writetimecolumn.h"
+#include "i18n/language.h"
 #include "settings/autostart.h"
 #include "ui/controls.h"
 #include "ui/form.h"
@@ -28,6 +29,7 @@ template <typename T>
 class HandOff;
 struct CheckResult;
 struct DriveScan;
+struct FlagOption;
 struct OpenAction;
 struct StartupSettings;
 struct WriteStep;
@@ -60,15 +62,11 @@ public:
     void WriteStepDone(std::unique_ptr<dw::WriteStep> step);
     void SpinEdit1Change();
 
-    // Options.
+    // Options. The plain toggles (Minimize at Startup, Auto-Hide, Auto-Refresh, Minimize to System
+    // Tray, Show Errors, Show Write Times, Pause on Battery Power) are rows of the option table
+    // (options.cpp), whose click handler ToggleClick serves them all.
     void Autostartatstartup1Click();
-    void StartMinimized1Click();
     void AutoDeleteTemporaryFile1Click();
-    void AutoHideTemporaryFile1Click();
-    void RefreshDeviceList1Click();
-    void MinimizetoSystemTray1Click();
-    void ShowErrors1Click();
-    void ShowWriteTimes1Click();
     void ResettoDefaults1Click();
 
     // Tray and command line.
@@ -99,8 +97,9 @@ public:
     void OpenFile1Click();
     void Openfolderlocation1Click();
     void OpenActionDone(std::unique_ptr<dw::OpenAction> action);
-    void SelectAll1Click();
-    void DeselectAll1Click();
+    // Ticks (Select All, the design's SelectAll1Click) or unticks (Deselect All,
+    // DeselectAll1Click) every row, and stores the ticks.
+    void SetAllTicks(bool ticked);
 
     // Language choice made by the language dialog; takes effect at the next start.
     void SetLanguageFile(const std::string& filename);
@@ -143,6 +142,7 @@ public:
     ui::MenuItem MinimizetoSystemTray1;
     ui::MenuItem ShowErrors1;
     ui::MenuItem ShowWriteTimes1;
+    ui::MenuItem PauseOnBattery1;
     ui::MenuItem ResettoDefaults1;
     ui::Menu helpMenu_;  // Help2
     ui::MenuItem Help3;
@@ -183,12 +183,32 @@ private:
     void BuildMenus();
     void ConnectHandlers();
     void TranslateCaptions();
-    // The option ticks of the settings read at start-up, in two groups around the language.
-    void ReadOptionsBeforeLanguage(const dw::StartupSettings& s);
-    void ReadOptionsAfterLanguage(const dw::StartupSettings& s);
+    // The option table: each plain toggle's menu item, its flag (key and rule for other values)
+    // and what it switches besides its tick (nullptr: nothing; the cycle reads the tick).
+    struct Toggle {
+        ui::MenuItem TAppForm::*item;
+        const dw::FlagOption& flag;
+        void (TAppForm::*effect)(bool on);
+    };
+    static const Toggle kToggles[];
+    void ConnectToggles();
+    // The ticks of the settings read at start-up.
+    void ReadToggles();
+    void ReadAutoDelete(const dw::StartupSettings& s);
     void ReadAutostartState();
-    void ToggleFlag(ui::MenuItem& item, std::string_view key);
+    void ToggleClick(const Toggle& toggle);
+    void RefreshDrivesSwitched(bool on);  // TimerRefreshDrives on or off
     void SetRunning(bool running);
+    // Pause on Battery Power: the cycle writes nothing while the computer runs on battery power.
+    // PauseChanged looks at the power state again and shows the pause at once.
+    bool CyclePausedNow() const;
+    void PauseChanged(bool = false);
+    void ShowPause(bool paused);
+    // The tray icon's tip: AppFullName, and with Show Write Times on the cycle's state below it.
+    void UpdateTrayTip();
+    // Running again after a restart that the cycle was running at (kResumeSwitch): the first cycle
+    // at once, once the stored ticks are on the rows.
+    void Resume();
     // The write cycle's course: a new cycle, the next row's step, the end of the cycle.
     void BeginCycle();
     void ServeNextRow();
@@ -198,19 +218,13 @@ private:
     void ShowHintPanel();
     void LoadPictures();
     void EnsurePictures();  // the menu and button pictures at the window's DPI, made when first needed
+    // The drive list's columns fitted to its width: Drive at its design width, Last Write as wide
+    // as it needs, File Location the rest.
     void FitListColumns();
-    // The drive list's Last Write column (Show Write Times): shown or gone, its width, its cells,
-    // their colours and the rows' tooltips; each write's time taken into the records, shown after the cycle.
-    void ShowWriteTimeColumn(bool on);
-    int WriteTimeColumnWidth() const;
-    void RefreshWriteTimeCells();
-    std::string WriteTimeCellText(int row, int column) const;
-    COLORREF WriteTimeCellColor(int row, int column) const;
-    std::string WriteTimeRowTip(int row) const;
-    void RecordWriteTime(char letter, unsigned long long cycle, std::optional<long long> micros, std::string& status);
-    void ShowCycleWriteTimes(const std::string& stamp, const std::string& status);
+    static constexpr int kDriveColumnWidth = 150, kMinFileColumnWidth = 50;  // design pixels
+    // The drive list's Last Write column (Show Write Times) and the tray tip's state with it.
+    void WriteTimesSwitched(bool on);
     void PopupListMenu(int screenX, int screenY);
-    std::vector<ui::MenuItem*> AllMenuItems();
     bool ShowOpenDialog();
 
     dw::AutostartEntry autostart_;  // its key stays open for the whole run
@@ -225,6 +239,8 @@ private:
     std::unique_ptr<TNewVer> newVer_;
     bool goingToTray_ = false;
     bool running_ = false;  // the write cycle runs: the Start button says "STOP"
+    bool paused_ = false;   // running, but the cycle writes nothing: on battery power
+    bool resumeWanted_ = false;  // Resume waits for the stored ticks
 
     // The drive calls run on workers, never on this thread; each hands its finished job back as a
     // message of this window (the job in LPARAM).
@@ -241,6 +257,8 @@ private:
     std::string cycleContent_;
     unsigned long long cycleNumber_ = 0;
     std::string cycleStatus_;
-    dw::WriteTimes writeTimes_;  // each drive's last write, by letter
-    std::array<std::string, 26> shownWriteTimes_;  // the Last Write cells as last drawn, A to Z
+    // The write cycle's text lookup: the loaded language's.
+    const dw::TranslateFn cycleText_ = dw::Translate;
+    std::string shownStatus_;  // the status bar's text of the latest cycle that wrote
+    WriteTimeColumn writeTimeColumn_;  // the drive list's Last Write column, with the writes' records
 };

@@ -35,6 +35,7 @@ enum Command : int {
     ShowErrors1 = 1107,
     ResettoDefaults1 = 1108,
     ShowWriteTimes1 = 1109,
+    PauseOnBattery1 = 1110,
     Help3 = 1201,
     UpdateNotifications1 = 1202,
     Language2 = 1203,

@@ -6,32 +6,70 @@
 #include "base/files.h"
 #include "base/winerror.h"
 #include "base/winstr.h"
-#include "i18n/confirm.h"
 #include "i18n/language.h"
+#include "i18n/restart.h"
 #include "settings/identity.h"
-#include "settings/restart.h"
 #include "settings/settings.h"
 #include "settings/settingsrules.h"
 #include "ui/app.h"
 
 using namespace dw;
 
-// ---- start-up ----
+// ---- the option table ----
 
-void TAppForm::ReadOptionsBeforeLanguage(const StartupSettings& s) {
-    AutoHideTemporaryFile1.SetChecked(s.hidden);
-    AutoDeleteTemporaryFile1.SetChecked(s.autoDelete);
-    AutoHideTemporaryFile1.SetEnabled(s.autoHideEnabled);
-    ShowErrors1.SetChecked(s.showErrors);
-    ShowWriteTimes1.SetChecked(s.showWriteTimes);
-    ShowWriteTimeColumn(s.showWriteTimes);  // translated with the other columns' titles
+// One row per plain toggle: its menu item, its flag, and what it switches besides its tick. The
+// write cycle and the other handlers read the ticks themselves. A new toggle is a row here, its
+// item (a member, an id, its place in BuildMenus) and its texts.
+const TAppForm::Toggle TAppForm::kToggles[] = {
+    {&TAppForm::StartMinimized1, kMinimizeStartupFlag, nullptr},               // StartMinimized1Click
+    {&TAppForm::AutoHideTemporaryFile1, kHiddenFlag, nullptr},                 // AutoHideTemporaryFile1Click
+    {&TAppForm::RefreshDeviceList1, kRefreshDrivesFlag, &TAppForm::RefreshDrivesSwitched},  // RefreshDeviceList1Click
+    {&TAppForm::MinimizetoSystemTray1, kMinimizeToSystemTrayFlag, nullptr},    // MinimizetoSystemTray1Click
+    {&TAppForm::ShowErrors1, kShowErrorsFlag, nullptr},                        // ShowErrors1Click
+    {&TAppForm::ShowWriteTimes1, kShowWriteTimesFlag, &TAppForm::WriteTimesSwitched},
+    {&TAppForm::PauseOnBattery1, kPauseOnBatteryFlag, &TAppForm::PauseChanged},
+};
+
+void TAppForm::ConnectToggles() {
+    for (const Toggle& toggle : kToggles) (this->*toggle.item).OnClick = [this, &toggle] { ToggleClick(toggle); };
 }
 
-void TAppForm::ReadOptionsAfterLanguage(const StartupSettings& s) {
-    RefreshDeviceList1.SetChecked(s.refreshDrives);
-    TimerRefreshDrives.SetEnabled(s.refreshDrives);
-    MinimizetoSystemTray1.SetChecked(s.minimizeToTray);
-    StartMinimized1.SetChecked(s.minimizeStartup);
+// A click: the tick turns over, what it switches follows (even when the flush that stores it
+// fails), and the flag is stored.
+void TAppForm::ToggleClick(const Toggle& toggle) {
+    ui::MenuItem& item = this->*toggle.item;
+    const bool on = !item.Checked();
+    item.SetChecked(on);
+    if (toggle.effect) (this->*toggle.effect)(on);
+    SettingsIni.WriteString(kSectionSettings, toggle.flag.key, FlagText(on));
+    SettingsIni.Flush();
+}
+
+void TAppForm::ReadToggles() {
+    for (const Toggle& toggle : kToggles) {
+        const bool on = ReadFlag(SettingsIni.Store(), toggle.flag);
+        (this->*toggle.item).SetChecked(on);
+        if (toggle.effect) (this->*toggle.effect)(on);
+    }
+}
+
+void TAppForm::RefreshDrivesSwitched(bool on) { TimerRefreshDrives.SetEnabled(on); }
+
+void TAppForm::WriteTimesSwitched(bool on) {
+    if (writeTimeColumn_.Show(on)) {
+        FitListColumns();
+        writeTimeColumn_.RefreshCells();
+    }
+    UpdateTrayTip();
+}
+
+// ---- start-up ----
+
+// Auto-Delete on unticks and disables Auto-Hide, whatever its own flag says.
+void TAppForm::ReadAutoDelete(const StartupSettings& s) {
+    AutoDeleteTemporaryFile1.SetChecked(s.autoDelete);
+    AutoHideTemporaryFile1.SetChecked(s.hidden);
+    AutoHideTemporaryFile1.SetEnabled(s.autoHideEnabled);
 }
 
 void TAppForm::ReadAutostartState() {
@@ -42,30 +80,7 @@ void TAppForm::ReadAutostartState() {
     StartMinimized1.SetEnabled(on);
 }
 
-// ---- toggles ----
-
-void TAppForm::ToggleFlag(ui::MenuItem& item, std::string_view key) {
-    item.SetChecked(!item.Checked());
-    SettingsIni.WriteString(kSectionSettings, key, FlagText(item.Checked()));
-    SettingsIni.Flush();
-}
-
-void TAppForm::StartMinimized1Click() { ToggleFlag(StartMinimized1, kKeyMinimizeStartup); }
-void TAppForm::AutoHideTemporaryFile1Click() { ToggleFlag(AutoHideTemporaryFile1, kKeyHidden); }
-void TAppForm::MinimizetoSystemTray1Click() { ToggleFlag(MinimizetoSystemTray1, kKeyMinimizeToSystemTray); }
-void TAppForm::ShowErrors1Click() { ToggleFlag(ShowErrors1, kKeyShowErrors); }
-
-void TAppForm::ShowWriteTimes1Click() {
-    // The column follows the tick even when the flush that stores it fails.
-    ShowWriteTimeColumn(!ShowWriteTimes1.Checked());
-    ToggleFlag(ShowWriteTimes1, kKeyShowWriteTimes);
-}
-
-void TAppForm::RefreshDeviceList1Click() {
-    // The timer follows the tick even when the flush that stores it fails.
-    TimerRefreshDrives.SetEnabled(!RefreshDeviceList1.Checked());
-    ToggleFlag(RefreshDeviceList1, kKeyRefreshDrives);
-}
+// ---- Auto-Delete ----
 
 void TAppForm::AutoDeleteTemporaryFile1Click() {
     if (AutoDeleteTemporaryFile1.Checked()) {

@@ -29,43 +29,44 @@ ui::FormParams EditParams(HWND owner) {
 TFormEdit::TFormEdit(HWND owner, const std::string& driveCaption, const std::string& fileLocation,
                      std::function<std::optional<std::string>()> selectedPath)
     : ui::Form(EditParams(owner)),
-      Label2(*this, ids::Label2),
-      Edit1(*this, ids::Edit1, true),
-      Label3(*this, ids::Label3),
-      Edit2(*this, ids::Edit2, true),
+      driveLabel_(*this, ids::Label2),
+      driveBox_(*this, ids::Edit1, true),
+      locationLabel_(*this, ids::Label3),
+      locationBox_(*this, ids::Edit2, true),
       Button1(*this, ids::Button1),
       BitBtn1(*this, ids::BitBtn1, BS_DEFPUSHBUTTON),
       BitBtn2(*this, ids::BitBtn2),
       selectedPath_(std::move(selectedPath)) {
-    Label2.SetText("Drive:");
-    Label3.SetText("File Location:");
+    driveLabel_.SetText("Drive:");
+    locationLabel_.SetText("File Location:");
     Button1.SetText("Browse...");
     BitBtn1.SetText("Save");
     BitBtn2.SetText("Cancel");
-    Edit1.SetText(driveCaption);
-    Edit2.SetText(fileLocation);
+    driveBox_.SetText(driveCaption);
+    locationBox_.SetText(fileLocation);
     Button1.OnClick = [this] { Button1Click(); };
     BitBtn1.OnClick = [this] { BitBtn1Click(); };
     BitBtn2.OnClick = [this] { BitBtn2Click(); };
-    SaveDialog1.filter = "Text File (*.txt)|*.txt";  // not translated
-    SaveDialog1.defaultExtension = "txt";
+    saveDialog_.filter = "Text File (*.txt)|*.txt";  // not translated
+    saveDialog_.defaultExtension = "txt";
     // Taking an existing file would overwrite it every interval (and delete it with Auto-Delete):
     // the dialog asks first.
-    SaveDialog1.overwritePrompt = true;
+    saveDialog_.overwritePrompt = true;
     OnCreate = [this] { FormCreate(); };
 }
 
 void TFormEdit::FormCreate() {
     SetCaption(Translate("Edit"));
-    for (ui::Control* c : std::initializer_list<ui::Control*>{&Label2, &Label3, &Button1, &BitBtn1, &BitBtn2})
+    for (ui::Control* c :
+         std::initializer_list<ui::Control*>{&driveLabel_, &locationLabel_, &Button1, &BitBtn1, &BitBtn2})
         c->SetText(Translate(c->Text()));
 }
 
 void TFormEdit::Layout() {
-    Label2.Place(kLabelLeft, kRow1 + 4, kLabelWidth, 18);
-    Edit1.Place(kBoxLeft, kRow1, kWidth - kBoxLeft - kMargin, kRowHeight);
-    Label3.Place(kLabelLeft, kRow2 + 4, kLabelWidth, 18);
-    Edit2.Place(kBoxLeft, kRow2, kWidth - kBoxLeft - kMargin - kBrowseWidth - kButtonGap, kRowHeight);
+    driveLabel_.Place(kLabelLeft, kRow1 + 4, kLabelWidth, 18);
+    driveBox_.Place(kBoxLeft, kRow1, kWidth - kBoxLeft - kMargin, kRowHeight);
+    locationLabel_.Place(kLabelLeft, kRow2 + 4, kLabelWidth, 18);
+    locationBox_.Place(kBoxLeft, kRow2, kWidth - kBoxLeft - kMargin - kBrowseWidth - kButtonGap, kRowHeight);
     Button1.Place(kWidth - kMargin - kBrowseWidth, kRow2 - 1, kBrowseWidth, kBrowseHeight);
     BitBtn1.Place(kWidth - kMargin - kBrowseWidth - kButtonGap - kButtonWidth, kHeight - kMargin - kButtonHeight,
                   kButtonWidth, kButtonHeight);
@@ -75,10 +76,10 @@ void TFormEdit::Layout() {
 void TFormEdit::Button1Click() {
     std::optional<std::string> path = selectedPath_ ? selectedPath_() : std::nullopt;
     if (!path) return;
-    SaveDialog1.initialFolder = FolderPart(*path);
-    SaveDialog1.fileName = *path;
-    std::string chosen = ui::SaveFileDialog(Handle(), SaveDialog1);
-    if (!chosen.empty()) Edit2.SetText(chosen);
+    saveDialog_.initialFolder = FolderPart(*path);
+    saveDialog_.fileName = *path;
+    std::string chosen = ui::SaveFileDialog(Handle(), saveDialog_);
+    if (!chosen.empty()) locationBox_.SetText(chosen);
 }
 
 // The caller stores the location for the row selected when Save was pressed (if any).

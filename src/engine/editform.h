@@ -23,16 +23,18 @@ public:
     void BitBtn2Click();  // Cancel
 
     // The location shown when the dialog closed with Save (ModalResult IDOK).
-    std::string ChosenPath() const { return Edit2.Text(); }
+    std::string ChosenPath() const { return locationBox_.Text(); }
 
-    ui::Label Label2;    // "Drive:"
-    ui::Edit Edit1;      // the drive
-    ui::Label Label3;    // "File Location:"
-    ui::Edit Edit2;      // the file location
-    ui::Button Button1;  // Browse...
-    ui::Button BitBtn1;  // Save
-    ui::Button BitBtn2;  // Cancel
-    ui::SaveDialogOptions SaveDialog1;  // what Browse asks the save dialog for
+    // Controls that the design names by kind and number keep that name where a handler carries it
+    // too; the others have names of their own, with the design's beside them.
+    ui::Label driveLabel_;     // Label2: "Drive:"
+    ui::Edit driveBox_;        // Edit1: the drive
+    ui::Label locationLabel_;  // Label3: "File Location:"
+    ui::Edit locationBox_;     // Edit2: the file location
+    ui::Button Button1;        // Browse...
+    ui::Button BitBtn1;        // Save
+    ui::Button BitBtn2;        // Cancel
+    ui::SaveDialogOptions saveDialog_;  // SaveDialog1: what Browse asks the save dialog for
 
 protected:
     void Layout() override;

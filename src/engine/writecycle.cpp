@@ -28,6 +28,8 @@ PlaceVerdict JudgePlace(const FilePlace& place,
     return sameName(*place.fileFinal, meant) ? PlaceVerdict::Write : PlaceVerdict::Refuse;
 }
 
+bool CyclePaused(bool pauseOnBattery, unsigned char acLineStatus) { return pauseOnBattery && acLineStatus == 0; }
+
 AfterWrite AfterWriteAction(bool autoDelete, bool autoHide) {
     if (autoDelete) return AfterWrite::Delete;
     if (autoHide) return AfterWrite::HideSystem;

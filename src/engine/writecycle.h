@@ -51,6 +51,11 @@ PlaceVerdict JudgePlace(const FilePlace& place, const std::function<bool(std::st
 enum class AfterWrite { Delete, HideSystem, Normal };
 AfterWrite AfterWriteAction(bool autoDelete, bool autoHide);
 
+// Whether a cycle writes nothing: with Pause on Battery Power on and the computer on battery
+// power. `acLineStatus` is the system's answer (0 battery, 1 mains, 255 unknown); anything but 0
+// counts as mains, so that a system that cannot tell never pauses.
+bool CyclePaused(bool pauseOnBattery, unsigned char acLineStatus);
+
 // The cycle's error messages (line breaks are single CR characters).
 enum class CycleFailure { FileMissing, WriteFailed };
 

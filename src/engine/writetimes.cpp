@@ -1,6 +1,7 @@
 #include "engine/writetimes.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "base/text.h"
 
@@ -14,6 +15,31 @@ std::string Digits(unsigned long long n) {
     do *--first = static_cast<char>('0' + n % 10);
     while (n /= 10);
     return std::string(first, buffer + sizeof buffer);
+}
+
+// The length of UTF-8 text in UTF-16 units: a four-byte sequence takes two, any other one.
+size_t Utf16Units(std::string_view utf8) {
+    size_t units = 0;
+    for (unsigned char c : utf8) {
+        if ((c & 0xC0) != 0x80) ++units;  // the first byte of a character
+        if (c >= 0xF0) ++units;           // beyond the basic plane: a surrogate pair
+    }
+    return units;
+}
+
+// The longest start of `utf8` that takes at most `units` UTF-16 units and ends at a character.
+std::string_view CutToUnits(std::string_view utf8, size_t units) {
+    size_t used = 0, end = 0;
+    for (size_t at = 0; at < utf8.size();) {
+        const auto c = static_cast<unsigned char>(utf8[at]);
+        const size_t length = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+        const size_t need = c >= 0xF0 ? 2 : 1;
+        if (used + need > units || at + length > utf8.size()) break;
+        used += need;
+        at += length;
+        end = at;
+    }
+    return utf8.substr(0, end);
 }
 
 }  // namespace
@@ -48,6 +74,7 @@ bool WriteTimes::Record(char letter, unsigned long long cycle, std::optional<lon
                 t->writtenCycle + 1 == cycle;
     if (t->wokeUp) ++t->wakeUps;
     if (micros && thisRun) t->writtenCycle = cycle;
+    if (micros) lastClock_ = t->clock;
     return t->wokeUp;
 }
 
@@ -90,6 +117,46 @@ std::string WriteTimeTip(const WriteTime* time, const TranslateFn& translate) {
     tip += FormatText(translate("Cycles skipped since Start (drive busy): %s"),
                       Digits(static_cast<unsigned>(time->skipped)));
     return tip;
+}
+
+std::string TrayTip(std::string_view title, CycleState state, int intervalSeconds, const WriteTimes& times,
+                    const TranslateFn& translate) {
+    std::vector<std::string> parts;
+    switch (state) {
+    case CycleState::Running:
+        parts.push_back(FormatText(translate("Writing every %s s"), Digits(static_cast<unsigned>(std::max(intervalSeconds, 0)))));
+        break;
+    case CycleState::Stopped: parts.push_back(translate("Stopped")); break;
+    case CycleState::Paused: parts.push_back(translate("Paused: on battery power")); break;
+    }
+    if (!times.LastClock().empty()) parts.push_back(FormatText(translate("last %s"), times.LastClock()));
+    for (char letter = 'A'; letter <= 'Z'; ++letter) {
+        const WriteTime* time = times.Find(letter);
+        if (!time || time->wakeUps == 0) continue;
+        const std::string drive(1, letter);
+        parts.push_back(time->wakeUps == 1 ? FormatText(translate("%s: woke up once"), drive)
+                                           : FormatText(translate("%s: woke up %s times"),
+                                                        {drive, Digits(static_cast<unsigned>(time->wakeUps))}));
+    }
+
+    // The parts are joined as the language lists things ("%s, %s": a full-width comma in Japanese).
+    const std::string list = translate("%s, %s");
+    auto join = [&list](const std::string& head, const std::string& part) { return FormatText(list, {head, part}); };
+    std::string whole = std::string(title) + "\n" + parts.front();
+    for (size_t i = 1; i < parts.size(); ++i) whole = join(whole, parts[i]);
+    if (Utf16Units(whole) <= kTrayTipMax) return whole;
+
+    // Too long: the parts that fit, and a mark that says more is left out.
+    const std::string more = "\u2026";
+    std::string tip = std::string(title) + "\n" + parts.front();
+    if (Utf16Units(join(tip, more)) > kTrayTipMax)
+        return std::string(CutToUnits(tip, kTrayTipMax - 1)) + more;  // cut at a character
+    for (size_t i = 1; i < parts.size(); ++i) {
+        std::string longer = join(tip, parts[i]);
+        if (Utf16Units(join(longer, more)) > kTrayTipMax) break;
+        tip = std::move(longer);
+    }
+    return join(tip, more);
 }
 
 CellLook WriteTimeLook(const WriteTime* time, bool served) {

@@ -51,6 +51,9 @@ public:
     bool Record(char letter, unsigned long long cycle, std::optional<long long> micros, std::string clock);
     // What is known of the drive: nullptr before its first write and its first skipped tick.
     const WriteTime* Find(char letter) const;
+    // The local time of the latest write that succeeded, of any drive; empty before the first.
+    // Kept across Start, as the drives' last values are.
+    const std::string& LastClock() const { return lastClock_; }
 
 private:
     WriteTime* Slot(char letter);
@@ -58,6 +61,7 @@ private:
     std::array<WriteTime, 26> drives_;  // A to Z
     unsigned long long cycle_ = 0;
     unsigned long long firstCycle_ = 1;  // the first cycle of the run since Start
+    std::string lastClock_;
 };
 
 using TranslateFn = std::function<std::string(std::string_view)>;
@@ -83,6 +87,24 @@ std::string WriteTimeTip(const WriteTime* time, const TranslateFn& translate);
 // stopped), in the warning colour when the last write woke the drive up, else as any cell.
 enum class CellLook { Normal, Greyed, Warning };
 CellLook WriteTimeLook(const WriteTime* time, bool served);
+
+// What the write cycle is doing, as the tray icon's tip tells it.
+enum class CycleState {
+    Stopped,
+    Running,
+    Paused,  // running, but on battery power with Pause on Battery Power on: nothing is written
+};
+
+// The longest tip the notification area shows, in UTF-16 units (its buffer holds 128 with the end).
+inline constexpr size_t kTrayTipMax = 127;
+
+// The tray icon's tip with Show Write Times on: `title`, a line break, then the state ("Writing
+// every 30 s", "Stopped" or "Paused: on battery power"), the time of the last write and each
+// drive woken up since Start, A to Z, joined by ", ": "Writing every 30 s, last 12:03:01, D: woke
+// up 2 times". Translated. A tip longer than kTrayTipMax keeps the parts that fit and ends in
+// ", …"; a first line too long on its own is cut at a character and ends in "…".
+std::string TrayTip(std::string_view title, CycleState state, int intervalSeconds, const WriteTimes& times,
+                    const TranslateFn& translate);
 
 // The warning colour (0x00BBGGRR) on a background of `window`: dark amber on a light background,
 // amber on a dark one, so that it reads either way.

@@ -9,14 +9,9 @@
 
 namespace dw {
 
-std::string LanguagesFolder;
-std::vector<std::string> LanguageFiles;
-std::string CurrentLanguage;
-std::string CurrentLanguageFile;
-std::vector<std::string> TranslationTable;
-bool CurrentLanguageIsRightToLeft = false;
+LoadedLanguage ActiveLanguage;
 
-void FindLanguageFiles(const std::string& folder) {
+void LoadedLanguage::FindLanguageFiles(const std::string& folder) {
     // Every entry, in the listing's order; MatchesLangPattern picks the names that "*lang.txt"
     // matches.
     WIN32_FIND_DATAW data{};
@@ -31,7 +26,7 @@ void FindLanguageFiles(const std::string& folder) {
     FindClose(find);
 }
 
-void LoadLanguage(const std::string& setting) {
+void LoadedLanguage::Load(const std::string& setting) {
     LanguagesFolder = Narrow(ExeFolder()) + std::string(kLanguagesFolderName);
     LanguageFiles.clear();
     if (!FolderExists(Widen(LanguagesFolder))) return;
@@ -60,11 +55,15 @@ void LoadLanguage(const std::string& setting) {
     CurrentLanguageFile = path;
     TranslationTable = SplitLines(*bytes);
     readCodes();
-    CurrentLanguageIsRightToLeft = IsRightToLeftLanguage(name, codes);
+    IsRightToLeft = IsRightToLeftLanguage(name, codes);
 }
 
-std::string Translate(std::string_view englishText) {
+std::string LoadedLanguage::Translate(std::string_view englishText) const {
     return TranslateWith(TranslationTable, !CurrentLanguageFile.empty(), englishText);
 }
+
+void LoadLanguage(const std::string& setting) { ActiveLanguage.Load(setting); }
+
+std::string Translate(std::string_view englishText) { return ActiveLanguage.Translate(englishText); }
 
 }  // namespace dw

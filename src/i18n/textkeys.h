@@ -22,6 +22,7 @@ inline constexpr std::string_view kTextKeys[] = {
     "Auto-Hide Temporary File",
     "Minimize to System Tray",
     "Show Errors",
+    "Pause on Battery Power",
     "Minimize at Startup",
     "Reset to Defaults",
     "Start",
@@ -57,6 +58,14 @@ inline constexpr std::string_view kTextKeys[] = {
     "Last write: %s",
     "Wake-ups since Start: %s",
     "Cycles skipped since Start (drive busy): %s",
+    // Main window: Pause on Battery Power (the status bar) and the tray icon's tip
+    "Paused: on battery power",
+    "Writing every %s s",
+    "Stopped",
+    "last %s",
+    "%s: woke up once",
+    "%s: woke up %s times",
+    "%s, %s",  // how the tip joins its parts
     "Yes",
     "No",
     "Confirmation",

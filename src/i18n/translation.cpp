@@ -8,12 +8,11 @@
 
 #include "base/files.h"
 #include "base/winstr.h"
-#include "i18n/confirm.h"
 #include "i18n/langfile.h"
 #include "i18n/language.h"
+#include "i18n/restart.h"
 #include "i18n/translationids.h"
 #include "i18n/translationrules.h"
-#include "settings/restart.h"
 #include "settings/servicehost.h"
 #include "ui/app.h"
 #include "ui/images.h"
@@ -31,7 +30,7 @@ constexpr int kListLeft = 263, kListTop = 4, kListWidth = 355;
 constexpr int kItemHeight = 18, kVisibleItems = 12;
 constexpr int kListFieldHeight = kItemHeight + 6;  // the closed list: one item and its frame
 constexpr int kBoxTop = 32, kBoxHeight = 151;      // the translator box, under the list
-constexpr int kLabelHeight = 19, kLabel1Top = 6, kLabel2Top = 34;
+constexpr int kLabelHeight = 19, kLanguageLabelTop = 6, kTranslatorsLabelTop = 34;
 constexpr int kStripHeight = 39;                   // the bottom strip, under a one-pixel line
 constexpr int kStripTop = kHeight - kStripHeight;
 constexpr int kLinkLeft = 8;
@@ -62,45 +61,47 @@ dw::UniqueBitmap StripPicture(int index, int px) {
 
 }  // namespace
 
-TTranslateForm::TTranslateForm(HWND owner, std::function<void(const std::string&)> setLanguageFile)
+TTranslateForm::TTranslateForm(HWND owner, std::function<void(const std::string&)> setLanguageFile,
+                               std::string restartArguments)
     : ui::Form(TranslateParams(owner)),
-      Label1(*this, ids::Label1),
+      languageLabel_(*this, ids::Label1),
       ComboBox1(*this, ids::ComboBox1, true, true),
-      Label2(*this, ids::Label2),
-      RichEdit1(*this, ids::RichEdit1),
-      Bevel1(*this, ids::Bevel1),
+      translatorsLabel_(*this, ids::Label2),
+      translatorsBox_(*this, ids::RichEdit1),
+      separator_(*this, ids::Bevel1),
       Label3(*this, ids::Label3),
       Button1(*this, ids::Button1, BS_DEFPUSHBUTTON),
-      PopupMenu1(true),
+      translatorsMenu_(true),
       Copy1(*this, ids::Copy1, "Copy"),
       SelectAll1(*this, ids::SelectAll1, "Select All"),
-      setLanguageFile_(std::move(setLanguageFile)) {
-    Label1.SetText("User Interface Language:");
-    Label2.SetText("Translated by:");
+      setLanguageFile_(std::move(setLanguageFile)),
+      restartArguments_(std::move(restartArguments)) {
+    languageLabel_.SetText("User Interface Language:");
+    translatorsLabel_.SetText("Translated by:");
     Label3.SetText("Contribute to Translation");
     Button1.SetText("OK");
-    for (ui::Control* c : std::initializer_list<ui::Control*>{&Label1, &ComboBox1, &Label2, &RichEdit1, &Button1})
+    for (ui::Control* c : std::initializer_list<ui::Control*>{&languageLabel_, &ComboBox1, &translatorsLabel_,
+                                                              &translatorsBox_, &Button1})
         c->SetFont(kFont);
     Label3.SetFont(kLinkFont);
     Label3.SetHint(TranslationPageAddress());
-    Bevel1.SetBackground(GetSysColor(COLOR_BTNSHADOW));
+    separator_.SetBackground(GetSysColor(COLOR_BTNSHADOW));
 
     ComboBox1.SetItemHeight(kItemHeight);
     ComboBox1.AddItem("English");
     ComboBox1.Select(0);
-    RichEdit1.SetLines({"Quarvel"});
+    translatorsBox_.SetLines({"Quarvel"});
 
-    PopupMenu1.Add(Copy1);
-    PopupMenu1.Add(SelectAll1);
+    translatorsMenu_.Add(Copy1);
+    translatorsMenu_.Add(SelectAll1);
 
     OnCreate = [this] { FormCreate(); };
     OnDpiChanged = [this] { LoadPictures(); };
     ComboBox1.OnChange = [this] { ComboBox1Change(); };
     ComboBox1.OnDrawItem = [this](const DRAWITEMSTRUCT& item) { ComboBox1DrawItem(item); };
-    ComboBox1.OnKeyDown = [this](UINT key) { return ComboBox1KeyDown(key); };
-    RichEdit1.OnKeyDown = [this](UINT key) { return RichEdit1KeyDown(key); };
-    RichEdit1.OnContextMenu = [this](POINT screen) { PopupRichEditMenu(screen); };
-    Button1.OnKeyDown = [this](UINT key) { return Button1KeyDown(key); };
+    translatorsBox_.OnContextMenu = [this](POINT screen) { PopupRichEditMenu(screen); };
+    // The design's ComboBox1KeyDown, RichEdit1KeyDown and Button1KeyDown.
+    CloseOnEscape({&ComboBox1, &translatorsBox_, &Button1});
     Button1.OnClick = [this] { Button1Click(); };
     Label3.OnClick = [this] { Label3Click(); };
     Copy1.OnClick = [this] { Copy1Click(); };
@@ -112,18 +113,19 @@ TTranslateForm::TTranslateForm(HWND owner, std::function<void(const std::string&
 
 void TTranslateForm::FormCreate() {
     SetCaption(Translate("Language"));
-    for (ui::Control* c : std::initializer_list<ui::Control*>{&Label1, &Label2, &Button1, &Label3})
+    for (ui::Control* c : std::initializer_list<ui::Control*>{&languageLabel_, &translatorsLabel_, &Button1, &Label3})
         c->SetText(Translate(c->Text()));
     for (ui::MenuItem* item : {&Copy1, &SelectAll1}) item->Translate([](std::string_view text) { return Translate(text); });
     LoadPictures();
 
     // Every language file of the folder, as its display name; the list sorts them. A name that
     // matched the folder's pattern without holding ".lang.txt" names no language and is left out.
-    for (const std::string& file : LanguageFiles) {
+    for (const std::string& file : ActiveLanguage.LanguageFiles) {
         std::string name = DisplayNameOf(file);
         if (!name.empty()) ComboBox1.AddItem(name);
     }
-    int current = CurrentLanguage.empty() ? -1 : ComboBox1.Find(CurrentLanguage);
+    const std::string& loaded = ActiveLanguage.CurrentLanguage;
+    int current = loaded.empty() ? -1 : ComboBox1.Find(loaded);
     ComboBox1.Select(current >= 0 ? current : ComboBox1.Find("English"));
     ComboBox1Change();
     initialLanguage_ = ComboBox1.SelectedText();
@@ -153,11 +155,11 @@ HBITMAP TTranslateForm::Picture(std::string_view name) {
 }
 
 void TTranslateForm::Layout() {
-    Label1.Place(kMargin, kLabel1Top, kListLeft - 2 * kMargin, kLabelHeight);
+    languageLabel_.Place(kMargin, kLanguageLabelTop, kListLeft - 2 * kMargin, kLabelHeight);
     ComboBox1.Place(kListLeft, kListTop, kListWidth, kListFieldHeight + kVisibleItems * kItemHeight + 2);
-    Label2.Place(kMargin, kLabel2Top, kListLeft - 2 * kMargin, kLabelHeight);
-    RichEdit1.Place(kListLeft, kBoxTop, kListWidth, kBoxHeight);
-    Bevel1.Place(0, kStripTop - 1, kWidth, 1);
+    translatorsLabel_.Place(kMargin, kTranslatorsLabelTop, kListLeft - 2 * kMargin, kLabelHeight);
+    translatorsBox_.Place(kListLeft, kBoxTop, kListWidth, kBoxHeight);
+    separator_.Place(0, kStripTop - 1, kWidth, 1);
     int buttonLeft = kWidth - kMargin - kButtonWidth;
     // The link is as wide as its text, so that only the text acts as the link.
     int linkMax = buttonLeft - kMargin - kLinkLeft;
@@ -181,10 +183,10 @@ void TTranslateForm::ComboBox1Change() {
         translators = "Quarvel";
     } else {
         // Read afresh at every change: the entry need not be the active language.
-        std::optional<std::string> bytes = ReadWholeFile(Widen(LanguagesFolder + "\\" + entry + std::string(kLangFileSuffix)));
+        std::optional<std::string> bytes = ReadWholeFile(Widen(ActiveLanguage.LanguagesFolder + "\\" + entry + std::string(kLangFileSuffix)));
         if (bytes) translators = LookupEntry("INFO:Translated By", SplitLines(*bytes));
     }
-    RichEdit1.SetLines(TranslatorLines(translators));
+    translatorsBox_.SetLines(TranslatorLines(translators));
 }
 
 void TTranslateForm::ComboBox1DrawItem(const DRAWITEMSTRUCT& item) {
@@ -223,10 +225,6 @@ void TTranslateForm::ComboBox1DrawItem(const DRAWITEMSTRUCT& item) {
     if ((item.itemState & ODS_FOCUS) && !(item.itemState & ODS_NOFOCUSRECT)) DrawFocusRect(dc, &rc);
 }
 
-bool TTranslateForm::ComboBox1KeyDown(UINT key) { return CloseOnEscape(key); }
-bool TTranslateForm::RichEdit1KeyDown(UINT key) { return CloseOnEscape(key); }
-bool TTranslateForm::Button1KeyDown(UINT key) { return CloseOnEscape(key); }
-
 void TTranslateForm::Button1Click() {
     std::string selected = ComboBox1.SelectedText();
     if (selected == initialLanguage_) {
@@ -238,7 +236,7 @@ void TTranslateForm::Button1Click() {
     ui::ProcessMessages();
     // Throws when nothing could be started: the standard error box says so, the setting stays
     // stored and the program goes on.
-    RestartApplication(Handle(), Translate);
+    RestartApplication(Handle(), Translate, restartArguments_);
 }
 
 void TTranslateForm::Label3Click() {
@@ -246,15 +244,15 @@ void TTranslateForm::Label3Click() {
     ShellExecuteW(Handle(), L"open", Widen(TranslationPageAddress()).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
-void TTranslateForm::Copy1Click() { RichEdit1.CopySelection(); }
-void TTranslateForm::SelectAll1Click() { RichEdit1.SelectAll(); }
+void TTranslateForm::Copy1Click() { translatorsBox_.CopySelection(); }
+void TTranslateForm::SelectAll1Click() { translatorsBox_.SelectAll(); }
 
 void TTranslateForm::PopupRichEditMenu(POINT screen) {
     if (screen.x == -1 && screen.y == -1) {
         // From the keyboard: at the box's top-left corner.
         RECT rc{};
-        GetWindowRect(RichEdit1.Handle(), &rc);
+        GetWindowRect(translatorsBox_.Handle(), &rc);
         screen = POINT{rc.left + Scale(8), rc.top + Scale(8)};
     }
-    PopupMenu1.Popup(Handle(), screen.x, screen.y);
+    translatorsMenu_.Popup(Handle(), screen.x, screen.y);
 }

@@ -18,28 +18,28 @@
 class TTranslateForm : public ui::Form {
 public:
     // `setLanguageFile` stores the chosen language file's name ("German.lang.txt") in the settings
-    // and writes them to disk; it throws when that fails.
-    TTranslateForm(HWND owner, std::function<void(const std::string&)> setLanguageFile);
+    // and writes them to disk; it throws when that fails. `restartArguments` are handed to the new
+    // instance of the restart that follows (the main window's switch for a running cycle).
+    TTranslateForm(HWND owner, std::function<void(const std::string&)> setLanguageFile, std::string restartArguments = {});
 
     void FormCreate();
     void ComboBox1Change();                              // shows the selection's translators
     void ComboBox1DrawItem(const DRAWITEMSTRUCT& item);  // a language with its flag
-    bool ComboBox1KeyDown(UINT key);                     // Escape closes
-    bool RichEdit1KeyDown(UINT key);                     // Escape closes
-    bool Button1KeyDown(UINT key);                       // Escape closes
     void Button1Click();                                 // OK
     void Label3Click();                                  // the translation page
     void Copy1Click();
     void SelectAll1Click();
 
-    ui::Label Label1;          // "User Interface Language:"
-    ui::ComboBox ComboBox1;    // the languages
-    ui::Label Label2;          // "Translated by:"
-    ui::RichEdit RichEdit1;    // the translators
-    ui::Panel Bevel1;          // the separator line above the bottom strip
-    ui::LinkLabel Label3;      // the link to the translation page
-    ui::Button Button1;        // OK
-    ui::Menu PopupMenu1;       // the translator box's context menu
+    // Controls that the design names by kind and number keep that name where a handler carries it
+    // too; the others have names of their own, with the design's beside them.
+    ui::Label languageLabel_;      // Label1: "User Interface Language:"
+    ui::ComboBox ComboBox1;        // the languages
+    ui::Label translatorsLabel_;   // Label2: "Translated by:"
+    ui::RichEdit translatorsBox_;  // RichEdit1: the translators
+    ui::Panel separator_;          // Bevel1: the line above the bottom strip
+    ui::LinkLabel Label3;          // the link to the translation page
+    ui::Button Button1;            // OK
+    ui::Menu translatorsMenu_;     // PopupMenu1: the translator box's context menu
     ui::MenuItem Copy1;
     ui::MenuItem SelectAll1;
 
@@ -54,6 +54,7 @@ private:
     void PopupRichEditMenu(POINT screen);
 
     std::function<void(const std::string&)> setLanguageFile_;
+    std::string restartArguments_;
     // InitialLanguage: the entry that was selected when the dialog opened; OK compares the
     // selection with it.
     std::string initialLanguage_;

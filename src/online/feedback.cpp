@@ -63,15 +63,15 @@ namespace {
 // Layout in design pixels; the client area is 525 x 326.
 constexpr int kWidth = 525, kHeight = 326;
 constexpr int kMargin = 8;
-constexpr int kTopStrip = 46;      // Panel3: the like and dislike panels side by side
+constexpr int kTopStrip = 46;      // the like and dislike panels side by side
 constexpr int kChoiceInset = 4;    // around and between the two panels
 constexpr int kPicture = 32, kPictureLeft = 8, kCaptionLeft = 48;
-constexpr int kLabel1Top = 52, kLabel1Height = 22;
-constexpr int kLabel2Top = 78, kLabel2Height = 18;
+constexpr int kRequestTop = 52, kRequestHeight = 22;
+constexpr int kQuestionTop = 78, kQuestionHeight = 18;
 constexpr int kMemoTop = 98;
-constexpr int kEmailStrip = 30;    // Panel1: Label3 and Edit1
+constexpr int kEmailStrip = 30;    // the e-mail label and box
 constexpr int kEditHeight = 22, kLabelGap = 6;
-constexpr int kBottomStrip = 39;   // Panel2: BitBtn1 at its right
+constexpr int kBottomStrip = 39;   // BitBtn1 at its right
 constexpr int kSendWidth = 172, kSendHeight = 33, kSendPicture = 24;
 constexpr int kMemoLimit = 10000, kEmailLimit = 100;
 constexpr UINT kSendPollMs = 50;
@@ -84,39 +84,39 @@ const ui::FontSpec kBoldFont{L"Tahoma", 13, true};
 
 TFeedbackForm::TFeedbackForm(HWND owner)
     : ui::Form(ui::DialogParams(ids::kClass, owner, kWidth, kHeight)),
-      Panel3(*this, ids::Panel3),
-      Panel4(*this, ids::Panel4, &Panel3),
-      Image1(*this, ids::Image1, &Panel4),
-      Panel5(*this, ids::Panel5, &Panel3),
-      Image2(*this, ids::Image2, &Panel5),
-      Label1(*this, ids::Label1),
-      Label2(*this, ids::Label2),
-      Memo1(*this, ids::Memo1),
-      Panel1(*this, ids::Panel1),
-      Label3(*this, ids::Label3, SS_CENTERIMAGE, &Panel1),
-      Edit1(*this, ids::Edit1, false, &Panel1),
-      Panel2(*this, ids::Panel2),
-      BitBtn1(*this, ids::BitBtn1, 0, &Panel2),
+      choiceStrip_(*this, ids::Panel3),
+      likePanel_(*this, ids::Panel4, &choiceStrip_),
+      Image1(*this, ids::Image1, &likePanel_),
+      dislikePanel_(*this, ids::Panel5, &choiceStrip_),
+      Image2(*this, ids::Image2, &dislikePanel_),
+      requestLabel_(*this, ids::Label1),
+      questionLabel_(*this, ids::Label2),
+      messageBox_(*this, ids::Memo1),
+      emailStrip_(*this, ids::Panel1),
+      emailLabel_(*this, ids::Label3, SS_CENTERIMAGE, &emailStrip_),
+      emailBox_(*this, ids::Edit1, false, &emailStrip_),
+      sendStrip_(*this, ids::Panel2),
+      BitBtn1(*this, ids::BitBtn1, 0, &sendStrip_),
       TimerSend(*this, kSendPollMs) {
-    Panel4.SetText(kLikeMarker);
-    Panel5.SetText(kDislikeMarker);
-    Label1.SetText("We would really appreciate your feedback.");
-    Label2.SetText("What did you like or dislike?");
-    Label3.SetText("Include my e-mail:");
+    likePanel_.SetText(kLikeMarker);
+    dislikePanel_.SetText(kDislikeMarker);
+    requestLabel_.SetText("We would really appreciate your feedback.");
+    questionLabel_.SetText("What did you like or dislike?");
+    emailLabel_.SetText("Include my e-mail:");
     BitBtn1.SetText("Send");
 
-    Label1.SetFont(kBigFont);
-    Label2.SetFont(kBoldFont);
-    Memo1.SetFont(kTextFont);
-    Label3.SetFont(kTextFont);
-    Edit1.SetFont(kTextFont);
+    requestLabel_.SetFont(kBigFont);
+    questionLabel_.SetFont(kBoldFont);
+    messageBox_.SetFont(kTextFont);
+    emailLabel_.SetFont(kTextFont);
+    emailBox_.SetFont(kTextFont);
     BitBtn1.SetFont(kBigFont);
-    Memo1.SetMaxLength(kMemoLimit);
-    Edit1.SetMaxLength(kEmailLimit);
+    messageBox_.SetMaxLength(kMemoLimit);
+    emailBox_.SetMaxLength(kEmailLimit);
 
     // The like and dislike panels: clicked with the mouse on the panel or its picture, or reached
     // with Tab and pressed with Space or Enter.
-    for (ui::Panel* panel : {&Panel4, &Panel5}) {
+    for (ui::Panel* panel : {&likePanel_, &dislikePanel_}) {
         panel->SetFont(kBigFont);
         panel->SetCaptionLeft(kCaptionLeft);
         panel->SetFocusable(true);
@@ -124,22 +124,22 @@ TFeedbackForm::TFeedbackForm(HWND owner)
     }
     Image1.SetCursor(IDC_HAND);
     Image2.SetCursor(IDC_HAND);
-    ShowPanelState(Panel4, Image1, false);
-    ShowPanelState(Panel5, Image2, false);
+    ShowPanelState(likePanel_, Image1, false);
+    ShowPanelState(dislikePanel_, Image2, false);
 
-    Panel4.OnMouseDown = Image1.OnMouseDown = [this](ui::MouseButton b, POINT) { Image1MouseDown(b); };
-    Panel5.OnMouseDown = Image2.OnMouseDown = [this](ui::MouseButton b, POINT) { Image2MouseDown(b); };
-    Panel4.OnClick = [this] { Image1MouseDown(ui::MouseButton::Left); };
-    Panel5.OnClick = [this] { Image2MouseDown(ui::MouseButton::Left); };
+    likePanel_.OnMouseDown = Image1.OnMouseDown = [this](ui::MouseButton b, POINT) { Image1MouseDown(b); };
+    dislikePanel_.OnMouseDown = Image2.OnMouseDown = [this](ui::MouseButton b, POINT) { Image2MouseDown(b); };
+    likePanel_.OnClick = [this] { Image1MouseDown(ui::MouseButton::Left); };
+    dislikePanel_.OnClick = [this] { Image2MouseDown(ui::MouseButton::Left); };
     BitBtn1.OnClick = [this] { BitBtn1Click(); };
-    Memo1.OnKeyDown = [this](UINT key) { return Memo1KeyDown(key); };
-    BitBtn1.OnKeyDown = [this](UINT key) { return BitBtn1KeyDown(key); };
-    Edit1.OnKeyPress = [this](wchar_t ch) { return Edit1KeyPress(ch); };
+    // The design's Memo1KeyDown, BitBtn1KeyDown and Edit1KeyPress; the e-mail box swallows the
+    // Escape character.
+    CloseOnEscape({&messageBox_, &BitBtn1}, {&emailBox_});
     TimerSend.OnTimer = [this] { TimerSendTimer(); };
     OnCreate = [this] { FormCreate(); };
     OnDpiChanged = [this] { LoadPictures(); };
     // The message box has the focus when the dialog opens; later the control the user left.
-    SetActiveControl(&Memo1);
+    SetActiveControl(&messageBox_);
 }
 
 TFeedbackForm::~TFeedbackForm() {
@@ -149,10 +149,11 @@ TFeedbackForm::~TFeedbackForm() {
 
 void TFeedbackForm::FormCreate() {
     SetCaption(AppProduct() + " " + Translate("feedback"));
-    for (ui::Control* c : std::initializer_list<ui::Control*>{&Label1, &Label2, &Label3, &BitBtn1, &Panel4, &Panel5})
+    for (ui::Control* c : std::initializer_list<ui::Control*>{&requestLabel_, &questionLabel_, &emailLabel_, &BitBtn1,
+                                                              &likePanel_, &dislikePanel_})
         c->SetText(Translate(c->Text()));
     LoadPictures();
-    Layout();  // Label3's width follows its translated text
+    Layout();  // the e-mail label's width follows its translated text
 }
 
 void TFeedbackForm::LoadPictures() {
@@ -169,32 +170,32 @@ void TFeedbackForm::LoadPictures() {
 }
 
 void TFeedbackForm::Layout() {
-    Panel3.Place(0, 0, kWidth, kTopStrip);
+    choiceStrip_.Place(0, 0, kWidth, kTopStrip);
     const int half = (kWidth - 3 * kChoiceInset) / 2;
     const int choiceHeight = kTopStrip - 2 * kChoiceInset;
-    Panel4.Place(kChoiceInset, kChoiceInset, half, choiceHeight);
-    Panel5.Place(2 * kChoiceInset + half, kChoiceInset, kWidth - 3 * kChoiceInset - half, choiceHeight);
+    likePanel_.Place(kChoiceInset, kChoiceInset, half, choiceHeight);
+    dislikePanel_.Place(2 * kChoiceInset + half, kChoiceInset, kWidth - 3 * kChoiceInset - half, choiceHeight);
     for (ui::Image* image : {&Image1, &Image2})
         image->Place(kPictureLeft, (choiceHeight - kPicture) / 2, kPicture, kPicture);
 
-    Label1.Place(kMargin, kLabel1Top, kWidth - 2 * kMargin, kLabel1Height);
-    Label2.Place(kMargin, kLabel2Top, kWidth - 2 * kMargin, kLabel2Height);
+    requestLabel_.Place(kMargin, kRequestTop, kWidth - 2 * kMargin, kRequestHeight);
+    questionLabel_.Place(kMargin, kQuestionTop, kWidth - 2 * kMargin, kQuestionHeight);
     const int emailTop = kHeight - kBottomStrip - kEmailStrip;
-    Memo1.Place(kMargin, kMemoTop, kWidth - 2 * kMargin, emailTop - kMemoTop - 2);
+    messageBox_.Place(kMargin, kMemoTop, kWidth - 2 * kMargin, emailTop - kMemoTop - 2);
 
-    Panel1.Place(0, emailTop, kWidth, kEmailStrip);
+    emailStrip_.Place(0, emailTop, kWidth, kEmailStrip);
     int labelWidth = 120;
-    if (Label3.Handle()) labelWidth = MulDiv(Label3.TextExtent().cx, 96, Dpi()) + 2;
-    Label3.Place(kMargin, 0, labelWidth, kEmailStrip);
+    if (emailLabel_.Handle()) labelWidth = MulDiv(emailLabel_.TextExtent().cx, 96, Dpi()) + 2;
+    emailLabel_.Place(kMargin, 0, labelWidth, kEmailStrip);
     const int editLeft = kMargin + labelWidth + kLabelGap;
-    Edit1.Place(editLeft, (kEmailStrip - kEditHeight) / 2, kWidth - kMargin - editLeft, kEditHeight);
+    emailBox_.Place(editLeft, (kEmailStrip - kEditHeight) / 2, kWidth - kMargin - editLeft, kEditHeight);
 
-    Panel2.Place(0, kHeight - kBottomStrip, kWidth, kBottomStrip);
+    sendStrip_.Place(0, kHeight - kBottomStrip, kWidth, kBottomStrip);
     BitBtn1.Place(kWidth - kMargin - kSendWidth, (kBottomStrip - kSendHeight) / 2, kSendWidth, kSendHeight);
     // Placing sends the strips to the back; the top strip goes first again, so that Tab runs from
     // top to bottom: like, dislike, message, address, Send. (No control lies over it.)
-    if (Panel3.Handle())
-        SetWindowPos(Panel3.Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    if (choiceStrip_.Handle())
+        SetWindowPos(choiceStrip_.Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 // ---- like and dislike ----
@@ -208,8 +209,8 @@ void TFeedbackForm::ShowPanelState(ui::Panel& panel, ui::Image& image, bool chos
 
 void TFeedbackForm::SetChoice(FeedbackChoice choice) {
     choice_ = choice;
-    ShowPanelState(Panel4, Image1, choice == FeedbackChoice::Like);
-    ShowPanelState(Panel5, Image2, choice == FeedbackChoice::Dislike);
+    ShowPanelState(likePanel_, Image1, choice == FeedbackChoice::Like);
+    ShowPanelState(dislikePanel_, Image2, choice == FeedbackChoice::Dislike);
 }
 
 void TFeedbackForm::Image1MouseDown(ui::MouseButton button) {
@@ -220,29 +221,22 @@ void TFeedbackForm::Image2MouseDown(ui::MouseButton button) {
     if (button == ui::MouseButton::Left) SetChoice(PressChoice(choice_, FeedbackChoice::Dislike));
 }
 
-// ---- keys ----
-
-bool TFeedbackForm::Memo1KeyDown(UINT key) { return CloseOnEscape(key); }
-bool TFeedbackForm::BitBtn1KeyDown(UINT key) { return CloseOnEscape(key); }
-// The Escape character is swallowed.
-bool TFeedbackForm::Edit1KeyPress(wchar_t ch) { return CloseOnEscape(ch); }
-
 // ---- sending ----
 
 void TFeedbackForm::BitBtn1Click() {
     if (delivery_) return;  // a send is under way
-    const std::string likeMarker = FeedbackMarker(kLikeMarker, Panel4.Text());
-    const std::string dislikeMarker = FeedbackMarker(kDislikeMarker, Panel5.Text());
-    const std::string message = FeedbackMessage(Memo1.Text());
+    const std::string likeMarker = FeedbackMarker(kLikeMarker, likePanel_.Text());
+    const std::string dislikeMarker = FeedbackMarker(kDislikeMarker, dislikePanel_.Text());
+    const std::string message = FeedbackMessage(messageBox_.Text());
     const std::string value = FeedbackValue(choice_, likeMarker, dislikeMarker, message);
     if (message.empty()) {
-        Memo1.SetFocus();  // a failure to take the focus is ignored
+        messageBox_.SetFocus();  // a failure to take the focus is ignored
         MessageBeep(MB_OK);
         return;
     }
-    const std::string address = TrimSpacesAndControls(Edit1.Text());
+    const std::string address = TrimSpacesAndControls(emailBox_.Text());
     if (!address.empty() && !IsValidEmail(address)) {
-        Edit1.SetFocus();
+        emailBox_.SetFocus();
         ui::MessageBox(Handle(), Translate("Invalid e-mail address!"), Translate("Failure"), MB_OK | MB_ICONERROR);
         return;
     }
@@ -291,7 +285,8 @@ void TFeedbackForm::SendFinished(bool success) {
 void TFeedbackForm::SetInputEnabled(bool enabled) {
     // The control that has the focus loses it when disabled: it gets it back afterwards.
     if (!enabled) SetActiveControl(FocusedControl());
-    for (ui::Control* c : std::initializer_list<ui::Control*>{&Panel4, &Panel5, &Memo1, &Edit1, &BitBtn1})
+    for (ui::Control* c :
+         std::initializer_list<ui::Control*>{&likePanel_, &dislikePanel_, &messageBox_, &emailBox_, &BitBtn1})
         c->SetEnabled(enabled);
     // The whole window too: no close box, no Alt+F4, no Escape while a send is under way.
     EnableWindow(Handle(), enabled);

@@ -20,28 +20,27 @@ public:
     ~TFeedbackForm() override;
 
     void FormCreate();
-    void Image1MouseDown(ui::MouseButton button);  // Panel4 and its picture: "I like it!"
-    void Image2MouseDown(ui::MouseButton button);  // Panel5 and its picture: "I dislike it!"
+    void Image1MouseDown(ui::MouseButton button);  // the like panel and its picture: "I like it!"
+    void Image2MouseDown(ui::MouseButton button);  // the dislike panel and its picture: "I dislike it!"
     void BitBtn1Click();                            // Send
-    bool Memo1KeyDown(UINT key);                    // Escape closes
-    bool BitBtn1KeyDown(UINT key);                  // Escape closes
-    bool Edit1KeyPress(wchar_t ch);                 // Escape closes
 
     dw::FeedbackChoice Choice() const { return choice_; }
 
-    ui::Panel Panel3;    // the top strip
-    ui::Panel Panel4;    // "I like it!"
-    ui::Image Image1;    // its picture
-    ui::Panel Panel5;    // "I dislike it!"
-    ui::Image Image2;    // its picture
-    ui::Label Label1;    // the request for feedback
-    ui::Label Label2;    // the question
-    ui::Memo Memo1;      // the message
-    ui::Panel Panel1;    // the e-mail strip
-    ui::Label Label3;    // its label
-    ui::Edit Edit1;      // the e-mail address
-    ui::Panel Panel2;    // the bottom strip
-    ui::Button BitBtn1;  // Send
+    // Controls that the design names by kind and number keep that name where a handler carries it
+    // too; the others have names of their own, with the design's beside them.
+    ui::Panel choiceStrip_;    // Panel3: the top strip
+    ui::Panel likePanel_;      // Panel4: "I like it!"
+    ui::Image Image1;          // its picture
+    ui::Panel dislikePanel_;   // Panel5: "I dislike it!"
+    ui::Image Image2;          // its picture
+    ui::Label requestLabel_;   // Label1: the request for feedback
+    ui::Label questionLabel_;  // Label2: the question
+    ui::Memo messageBox_;      // Memo1: the message
+    ui::Panel emailStrip_;     // Panel1: the e-mail strip
+    ui::Label emailLabel_;     // Label3: its label
+    ui::Edit emailBox_;        // Edit1: the e-mail address
+    ui::Panel sendStrip_;      // Panel2: the bottom strip
+    ui::Button BitBtn1;        // Send
     // Watches for the end of a send while one is under way.
     ui::Timer TimerSend;
 

@@ -18,14 +18,14 @@ namespace {
 
 // Layout in design pixels (96 DPI).
 constexpr int kWidth = 320, kHeight = 68;
-constexpr int kBevel = 1;                                   // Panel1's raised edge
+constexpr int kBevel = 1;                                   // the body's raised edge
 constexpr int kImageMargin = 4, kImageSize = 60, kIconSize = 48;
-constexpr int kCloseWidth = 22, kCloseGlyph = 16;           // Panel3 and Button1
-constexpr int kPanel2Left = kImageMargin + kImageSize + kImageMargin;
-constexpr int kPanel3Left = kWidth - kBevel - kCloseWidth;
+constexpr int kCloseWidth = 22, kCloseGlyph = 16;           // the close strip and Button1
+constexpr int kTextLeft = kImageMargin + kImageSize + kImageMargin;
+constexpr int kCloseLeft = kWidth - kBevel - kCloseWidth;
 constexpr int kInnerHeight = kHeight - 2 * kBevel;
-constexpr int kLabel1Margin = 4, kLabel1Top = 6, kLabel1Height = 18;
-constexpr int kLabel2Top = kLabel1Top + kLabel1Height;
+constexpr int kHeadingMargin = 4, kHeadingTop = 6, kHeadingHeight = 18;
+constexpr int kLinkTop = kHeadingTop + kHeadingHeight;
 constexpr int kScreenGap = 5;  // device pixels from the primary screen's top and right edges
 
 constexpr UINT kStartMs = 1, kCloseMs = 1000, kLinkMs = 100;
@@ -47,24 +47,24 @@ ui::FormParams NewVerParams() {
 
 TNewVer::TNewVer(HWND mainWindow, std::string latestVersion, std::string downloadUrl, bool announcedOverPlainHttp)
     : ui::Form(NewVerParams()),
-      Panel1(*this, ids::Panel1),
-      Image1(*this, ids::Image1, &Panel1),
-      Panel2(*this, ids::Panel2, &Panel1),
-      Label1(*this, ids::Label1, SS_CENTER, &Panel2),
-      Label2(*this, ids::Label2, &Panel2),
-      Panel3(*this, ids::Panel3, &Panel1),
-      Button1(*this, ids::Button1, 0, &Panel3),
+      bodyPanel_(*this, ids::Panel1),
+      iconImage_(*this, ids::Image1, &bodyPanel_),
+      textPanel_(*this, ids::Panel2, &bodyPanel_),
+      headingLabel_(*this, ids::Label1, SS_CENTER, &textPanel_),
+      Label2(*this, ids::Label2, &textPanel_),
+      closeStrip_(*this, ids::Panel3, &bodyPanel_),
+      Button1(*this, ids::Button1, 0, &closeStrip_),
       TimerStart(*this, kStartMs, true),
       TimerClose(*this, kCloseMs, true),
       TimerLink(*this, kLinkMs, true),
       mainWindow_(mainWindow),
-      drag_(*this),
+      drag_(*this, {&bodyPanel_, &iconImage_, &headingLabel_, &closeStrip_}),
       latestVersion_(std::move(latestVersion)),
       downloadUrl_(std::move(downloadUrl)),
       announcedOverPlainHttp_(announcedOverPlainHttp) {
-    Panel1.SetBevel(ui::Panel::Bevel::Raised);
-    Label1.SetFont(ui::FontSpec{L"Tahoma", 13, true});
-    Label1.SetText("UPDATE AVAILABLE");
+    bodyPanel_.SetBevel(ui::Panel::Bevel::Raised);
+    headingLabel_.SetFont(ui::FontSpec{L"Tahoma", 13, true});
+    headingLabel_.SetText("UPDATE AVAILABLE");
     ui::FontSpec link{L"Tahoma", 13};
     link.underline = true;
     Label2.SetFont(link);
@@ -77,11 +77,6 @@ TNewVer::TNewVer(HWND mainWindow, std::string latestVersion, std::string downloa
     TimerLink.OnTimer = [this] { TimerLinkTimer(); };
     Label2.OnClick = [this] { Label2Click(); };
     Button1.OnClick = [this] { Button1Click(); };
-    // The form itself is covered by Panel1; Panel2, Label2 and Button1 do not drag.
-    ShareMouseEvents({&Panel1, &Image1, &Label1, &Panel3},
-                     [this](ui::Control* sender, ui::MouseButton button, POINT p) { FormMouseDown(sender, button, p); },
-                     [this](ui::Control* sender, POINT p) { FormMouseMove(sender, p); },
-                     [this](ui::Control* sender, ui::MouseButton button, POINT p) { FormMouseUp(sender, button, p); });
     OnCreate = [this] { FormCreate(); };
     OnClose = [this] { FormClose(); };
     OnDpiChanged = [this] { LoadPictures(); };
@@ -92,7 +87,7 @@ void TNewVer::FormCreate() {
     // The top right corner of the primary screen; the taskbar and the work area do not count.
     SetWindowPos(Handle(), nullptr, GetSystemMetrics(SM_CXSCREEN) - Scale(kWidth) - kScreenGap, kScreenGap, 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    Label1.SetText(Translate("UPDATE AVAILABLE"));
+    headingLabel_.SetText(Translate("UPDATE AVAILABLE"));
     Label2.SetText(Translate("Click to download") + " " + AppProduct() + " " + latestVersion_);
 }
 
@@ -100,22 +95,22 @@ void TNewVer::FormCreate() {
 void TNewVer::FormClose() {}
 
 void TNewVer::LoadPictures() {
-    Image1.SetIcon(nullptr);
+    iconImage_.SetIcon(nullptr);
     icon_ = ui::LoadIconAtSize(MAKEINTRESOURCEW(1), Scale(kIconSize));
-    Image1.SetIcon(icon_.get());
+    iconImage_.SetIcon(icon_.get());
     Button1.SetCentredImage(nullptr);
     closeGlyph_ = ui::PictureBitmap(L"CLOSE", Scale(kCloseGlyph), Scale(kCloseGlyph));
     Button1.SetCentredImage(closeGlyph_.get());
 }
 
 void TNewVer::Layout() {
-    Panel1.Place(0, 0, kWidth, kHeight);
-    Image1.Place(kImageMargin, kImageMargin, kImageSize, kImageSize);
-    Panel2.Place(kPanel2Left, kBevel, kPanel3Left - kPanel2Left, kInnerHeight);
-    const int panel2Width = kPanel3Left - kPanel2Left;
-    Label1.Place(kLabel1Margin, kLabel1Top, panel2Width - 2 * kLabel1Margin, kLabel1Height);
-    Label2.Place(0, kLabel2Top, panel2Width, kInnerHeight - kLabel2Top);
-    Panel3.Place(kPanel3Left, kBevel, kCloseWidth, kInnerHeight);
+    bodyPanel_.Place(0, 0, kWidth, kHeight);
+    iconImage_.Place(kImageMargin, kImageMargin, kImageSize, kImageSize);
+    textPanel_.Place(kTextLeft, kBevel, kCloseLeft - kTextLeft, kInnerHeight);
+    const int textWidth = kCloseLeft - kTextLeft;
+    headingLabel_.Place(kHeadingMargin, kHeadingTop, textWidth - 2 * kHeadingMargin, kHeadingHeight);
+    Label2.Place(0, kLinkTop, textWidth, kInnerHeight - kLinkTop);
+    closeStrip_.Place(kCloseLeft, kBevel, kCloseWidth, kInnerHeight);
     Button1.Place(0, 0, kCloseWidth, kCloseWidth);
 }
 
@@ -163,12 +158,6 @@ void TNewVer::Label2Click() {
 }
 
 void TNewVer::Button1Click() { Close(); }
-
-void TNewVer::FormMouseDown(ui::Control* sender, ui::MouseButton button, POINT point) {
-    drag_.MouseDown(sender, button, point);
-}
-void TNewVer::FormMouseMove(ui::Control* sender, POINT point) { drag_.MouseMove(sender, point); }
-void TNewVer::FormMouseUp(ui::Control*, ui::MouseButton, POINT) { drag_.MouseUp(); }
 
 LRESULT TNewVer::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_CLOSE) {

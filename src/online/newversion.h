@@ -28,19 +28,16 @@ public:
     void TimerLinkTimer();   // the link's hover colour
     void Label2Click();      // the download link
     void Button1Click();     // close
-    // Dragging with any button but the right one; `sender` is the control the mouse is on, points
-    // are in its client coordinates.
-    void FormMouseDown(ui::Control* sender, ui::MouseButton button, POINT point);
-    void FormMouseMove(ui::Control* sender, POINT point);
-    void FormMouseUp(ui::Control* sender, ui::MouseButton button, POINT point);
 
-    ui::Panel Panel1;      // fills the popup
-    ui::Image Image1;      // the program icon
-    ui::Panel Panel2;      // holds the heading and the link
-    ui::Label Label1;      // the heading
-    ui::LinkLabel Label2;  // the download link
-    ui::Panel Panel3;      // the close button's strip
-    ui::Button Button1;    // close
+    // Controls that the design names by kind and number keep that name where a handler carries it
+    // too; the others have names of their own, with the design's beside them.
+    ui::Panel bodyPanel_;     // Panel1: fills the popup
+    ui::Image iconImage_;     // Image1: the program icon
+    ui::Panel textPanel_;     // Panel2: holds the heading and the link
+    ui::Label headingLabel_;  // Label1: the heading
+    ui::LinkLabel Label2;     // the download link
+    ui::Panel closeStrip_;    // Panel3: the close button's strip
+    ui::Button Button1;       // close
     ui::Timer TimerStart;
     ui::Timer TimerClose;
     ui::Timer TimerLink;
@@ -53,7 +50,10 @@ private:
     void LoadPictures();
 
     HWND mainWindow_;
-    ui::FormDrag drag_;  // the design's dragging, dx and dy
+    // Dragging the popup by its body, the icon, the heading and the close button's strip (the
+    // form itself is covered by the body; the text panel, Label2 and Button1 do not drag): the
+    // design's FormMouseDown, FormMouseMove and FormMouseUp, dragging, dx and dy.
+    ui::FormDrag drag_;
     std::string latestVersion_;
     std::string downloadUrl_;
     bool announcedOverPlainHttp_;

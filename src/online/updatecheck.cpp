@@ -91,6 +91,18 @@ bool WantsPopup(const std::string& latestVersion, const std::string& appVersion,
 
 // ---- the check ----
 
+void CheckErrorRecord::AddCheckError(std::string_view message) {
+    if (TrimSpacesAndControls(message).empty()) return;
+    failed_ = true;
+    if (!errors_.empty()) errors_ += "\r\r";
+    errors_ += message;
+}
+
+void CheckErrorRecord::ClearCheckErrors() {
+    failed_ = false;
+    errors_.clear();
+}
+
 namespace {
 
 // The class name of a failure, readable ("dw::WebRequestError").

@@ -9,7 +9,6 @@
 #include <string>
 #include <string_view>
 
-#include "online/checkerrors.h"
 #include "online/webform.h"
 
 namespace dw {
@@ -76,6 +75,24 @@ bool IsNumericVersion(std::string_view version);
 bool WantsPopup(const std::string& latestVersion, const std::string& appVersion, int showUpdateValue, int dayCount);
 
 // ---- the check ----
+
+// The check's error record: the messages of one check, kept by the check that records them.
+// Nothing shows it; the check consults only CheckFailed.
+class CheckErrorRecord {
+public:
+    // Records `message` unless it is only spaces and control characters (it is stored untrimmed).
+    void AddCheckError(std::string_view message);
+    void ClearCheckErrors();
+
+    // The messages recorded since the record was last emptied, separated by CR CR.
+    const std::string& CheckErrors() const { return errors_; }
+    // True when at least one message was recorded since then.
+    bool CheckFailed() const { return failed_; }
+
+private:
+    std::string errors_;
+    bool failed_ = false;
+};
 
 // Access to UpdateStore. read gives nullopt for a missing value or one that is not a string;
 // write may raise.

@@ -9,15 +9,14 @@
 #include "base/winstr.h"
 #include "settings/settings.h"
 #include "settings/settingsrules.h"
-#include "ui/app.h"
 
 namespace dw {
 
-void RestartApplication(HWND owner, const std::function<std::string(std::string_view)>& translate) {
+std::wstring WriteStartBat(const RestartTranslate& translate, std::string_view arguments) {
     std::wstring path = SettingsDir + Widen(kStartBatFileName);
     std::string exe = Narrow(ExePath());
     try {
-        ReplaceFileContents(path, ToAnsi(StartBatText(exe)));
+        ReplaceFileContents(path, ToAnsi(StartBatText(exe, arguments)));
     } catch (const Win32Error& e) {
         throw std::runtime_error(translate("Cannot create file") + " \"" + Narrow(path) + "\". " +
                                  (e.Code() == ERROR_ACCESS_DENIED ? translate("Access is denied.") : SystemMessage(e.Code())));
@@ -25,7 +24,10 @@ void RestartApplication(HWND owner, const std::function<std::string(std::string_
     // A path the batch file cannot hold reaches it through the environment it inherits.
     if (!IsPlainBatchPath(exe))
         SetEnvironmentVariableW(Widen(kRestartExeVariable).c_str(), Widen(exe).c_str());
-    ui::ProcessMessages();
+    return path;
+}
+
+void OpenStartBat(HWND owner, const std::wstring& path, const RestartTranslate& translate) {
     auto started = reinterpret_cast<INT_PTR>(
         ShellExecuteW(owner, L"open", path.c_str(), nullptr, SettingsDir.c_str(), SW_HIDE));
     if (started <= 32) {
@@ -39,8 +41,6 @@ void RestartApplication(HWND owner, const std::function<std::string(std::string_
         throw std::runtime_error(translate("Cannot restart the program.") + "\r\r\"" + Narrow(path) + "\": " +
                                  SystemMessage(code));
     }
-    ui::ProcessMessages();
-    ui::Application::Terminate();
 }
 
 }  // namespace dw

@@ -10,25 +10,27 @@ int ClampInterval(long long seconds) {
 
 int ParseIntervalText(std::string_view text) { return ParseClamped(text, kIntervalMin, kIntervalMax); }
 
+bool ReadFlag(const IniStore& ini, const FlagOption& flag) {
+    const std::string value = ini.ReadString(kSectionSettings, flag.key, "");
+    switch (flag.rule) {
+    case FlagRule::OnlyOn: return value == kOn;
+    case FlagRule::AllButOff: return value != kOff;  // absent reads as "" and counts as on
+    case FlagRule::PresentButOff: return ini.ValueExists(kSectionSettings, flag.key) && value != kOff;
+    }
+    return false;
+}
+
 StartupSettings ReadStartupSettings(const IniStore& ini) {
     auto read = [&ini](std::string_view key) { return ini.ReadString(kSectionSettings, key, ""); };
-    auto isOn = [&read](std::string_view key) { return read(key) == kOn; };
 
     StartupSettings s;
     if (std::string text = read(kKeyInterval); !text.empty()) {
         std::optional<long long> value = ParseDecimal(text);
         s.interval = ClampInterval(value ? *value : kIntervalDefault);
     }
-    s.autoDelete = isOn(kKeyAutoDelete);
-    s.hidden = isOn(kKeyHidden) && !s.autoDelete;
+    s.autoDelete = read(kKeyAutoDelete) == kOn;
+    s.hidden = ReadFlag(ini, kHiddenFlag) && !s.autoDelete;
     s.autoHideEnabled = !s.autoDelete;
-    s.showErrors = isOn(kKeyShowErrors);
-    s.refreshDrives = read(kKeyRefreshDrives) != kOff;  // absent reads as "" and counts as on
-    // Absent counts as off; any present value but "OFF", an empty one too, counts as on.
-    s.minimizeToTray = ini.ValueExists(kSectionSettings, kKeyMinimizeToSystemTray) &&
-                       read(kKeyMinimizeToSystemTray) != kOff;
-    s.minimizeStartup = isOn(kKeyMinimizeStartup);
-    s.showWriteTimes = isOn(kKeyShowWriteTimes);
     s.languageFile = read(kKeyLanguageFile);
     s.drive = read(kKeyDrive);
     return s;
@@ -42,7 +44,7 @@ bool IsPlainBatchPath(std::string_view path) {
     return true;
 }
 
-std::string StartBatText(const std::string& exePath) {
+std::string StartBatText(const std::string& exePath, std::string_view arguments) {
     std::string text =
         "@ECHO OFF\r\n"
         "ECHO This file was created automatically to restart the program.\r\n"
@@ -50,10 +52,11 @@ std::string StartBatText(const std::string& exePath) {
         "timeout 1\r\n";
     // "start" with an empty title: the batch file ends at once instead of waiting for the program.
     if (IsPlainBatchPath(exePath))
-        text += "start \"\" \"" + exePath + "\"\r\n";
+        text += "start \"\" \"" + exePath + "\"";
     else
-        text += "start \"\" \"%" + std::string(kRestartExeVariable) + "%\"\r\n";
-    return text;
+        text += "start \"\" \"%" + std::string(kRestartExeVariable) + "%\"";
+    if (!arguments.empty()) text += " " + std::string(arguments);
+    return text + "\r\n";
 }
 
 }  // namespace dw

@@ -26,6 +26,7 @@ inline constexpr std::string_view kKeyShowWriteTimes = "ShowWriteTimes";
 inline constexpr std::string_view kKeyRefreshDrives = "RefreshDrives";
 inline constexpr std::string_view kKeyMinimizeToSystemTray = "MinimizeToSystemTray";
 inline constexpr std::string_view kKeyMinimizeStartup = "MinimizeStartup";
+inline constexpr std::string_view kKeyPauseOnBattery = "PauseOnBattery";
 inline constexpr std::string_view kKeyLanguageFile = "LanguageFile";
 inline constexpr std::string_view kKeyDrive = "Drive";
 
@@ -33,6 +34,31 @@ inline constexpr std::string_view kKeyDrive = "Drive";
 inline constexpr std::string_view kOn = "ON";
 inline constexpr std::string_view kOff = "OFF";
 inline constexpr std::string_view FlagText(bool on) { return on ? kOn : kOff; }
+
+// How start-up reads a flag: each key has its own rule for a missing value or any other string.
+enum class FlagRule {
+    OnlyOn,         // exactly "ON" is on; absent, empty and any other value is off
+    AllButOff,      // anything but exactly "OFF" is on, absent included
+    PresentButOff,  // present and not exactly "OFF" is on (empty included); absent is off
+};
+
+// A flag of section Settings: its key and its rule.
+struct FlagOption {
+    std::string_view key;
+    FlagRule rule;
+};
+
+bool ReadFlag(const IniStore& ini, const FlagOption& flag);
+
+// The plain toggles of the Options menu, each one tick stored as one flag. The main window's
+// option table (app/options.cpp) gives each its menu item and what it switches.
+inline constexpr FlagOption kMinimizeStartupFlag{kKeyMinimizeStartup, FlagRule::OnlyOn};
+inline constexpr FlagOption kHiddenFlag{kKeyHidden, FlagRule::OnlyOn};
+inline constexpr FlagOption kRefreshDrivesFlag{kKeyRefreshDrives, FlagRule::AllButOff};
+inline constexpr FlagOption kMinimizeToSystemTrayFlag{kKeyMinimizeToSystemTray, FlagRule::PresentButOff};
+inline constexpr FlagOption kShowErrorsFlag{kKeyShowErrors, FlagRule::OnlyOn};
+inline constexpr FlagOption kShowWriteTimesFlag{kKeyShowWriteTimes, FlagRule::OnlyOn};
+inline constexpr FlagOption kPauseOnBatteryFlag{kKeyPauseOnBattery, FlagRule::OnlyOn};
 
 // Keep-awake interval in seconds.
 inline constexpr int kIntervalMin = 10;
@@ -46,20 +72,17 @@ int ClampInterval(long long seconds);
 // anything else counts as kIntervalMin.
 int ParseIntervalText(std::string_view text);
 
+// What start-up reads besides the plain toggles (ReadFlag of the flags above).
 struct StartupSettings {
     // Set only when Interval is present and not empty: its number (kIntervalDefault when it is not
     // one), brought into range.
     std::optional<int> interval;
-    bool hidden = false;           // Auto-Hide ticked: Hidden exactly "ON", and not autoDelete
-    bool autoDelete = false;       // exactly "ON"
-    bool autoHideEnabled = true;   // false when autoDelete
-    bool showErrors = false;       // exactly "ON"
-    bool refreshDrives = true;     // anything but exactly "OFF", absent included
-    bool minimizeToTray = false;   // present and not exactly "OFF"
-    bool minimizeStartup = false;  // exactly "ON"
-    bool showWriteTimes = false;   // exactly "ON"
-    std::string languageFile;      // as stored, empty when absent
-    std::string drive;             // letters of the ticked drives, as stored
+    // Auto-Delete and Auto-Hide: Auto-Delete on unticks and disables Auto-Hide, whatever Hidden says.
+    bool hidden = false;          // Auto-Hide ticked: kHiddenFlag, and not autoDelete
+    bool autoDelete = false;      // exactly "ON"
+    bool autoHideEnabled = true;  // false when autoDelete
+    std::string languageFile;     // as stored, empty when absent
+    std::string drive;            // letters of the ticked drives, as stored
 };
 
 StartupSettings ReadStartupSettings(const IniStore& ini);
@@ -72,6 +95,11 @@ StartupSettings ReadStartupSettings(const IniStore& ini);
 // the last line names that variable. UTF-8: the caller converts the text to the ANSI code page.
 inline constexpr std::string_view kRestartExeVariable = "DRIVEWAKE_RESTART_EXE";
 bool IsPlainBatchPath(std::string_view path);
-std::string StartBatText(const std::string& exePath);
+// `arguments` (none when empty) follow the path on the last line.
+std::string StartBatText(const std::string& exePath, std::string_view arguments = {});
+
+// The argument with which a restart starts the new instance when the write cycle was running: it
+// comes back running, its first cycle at once. Only the restart passes it; any letter case.
+inline constexpr std::string_view kResumeSwitch = "/resume";
 
 }  // namespace dw

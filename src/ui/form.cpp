@@ -74,6 +74,15 @@ std::wstring WindowText(HWND window) {
     return text;
 }
 
+FormDrag::FormDrag(Form& form, std::initializer_list<Control*> surfaces) : form_(form) {
+    for (Control* surface : surfaces) {
+        MouseEvents& events = surface ? static_cast<MouseEvents&>(*surface) : form;
+        events.OnMouseDown = [this, surface](MouseButton button, POINT point) { MouseDown(surface, button, point); };
+        events.OnMouseMove = [this, surface](POINT point) { MouseMove(surface, point); };
+        events.OnMouseUp = [this](MouseButton, POINT) { dragging = false; };
+    }
+}
+
 void FormDrag::MouseDown(const Control* sender, MouseButton button, POINT point) {
     if (button == MouseButton::Right) return;
     ClientToScreen(sender ? sender->Handle() : form_.Handle(), &point);
@@ -511,10 +520,15 @@ void Form::Hide() { ShowWindow(hwnd_, SW_HIDE); }
 bool Form::Visible() const { return hwnd_ && IsWindowVisible(hwnd_) != FALSE; }
 void Form::Close() { PostMessageW(hwnd_, WM_CLOSE, 0, 0); }
 
-bool Form::CloseOnEscape(UINT key) {
-    if (key != VK_ESCAPE) return false;
-    Close();
-    return true;
+void Form::CloseOnEscape(std::initializer_list<Control*> keys, std::initializer_list<Control*> characters) {
+    // Escape is 27 both as a virtual key and as a character.
+    auto closeOnEscape = [this](UINT key) {
+        if (key != VK_ESCAPE) return false;
+        Close();
+        return true;
+    };
+    for (Control* control : keys) control->OnKeyDown = closeOnEscape;
+    for (Control* control : characters) control->OnKeyPress = closeOnEscape;
 }
 
 int Form::ShowModal(HWND owner) {
@@ -543,18 +557,6 @@ int Form::ShowModal(HWND owner) {
     if (hwnd_) ShowWindow(hwnd_, SW_HIDE);
     if (owner) SetForegroundWindow(owner);
     return modalResult_;
-}
-
-void Form::ShareMouseEvents(std::initializer_list<Control*> surfaces,
-                            const std::function<void(Control*, MouseButton, POINT)>& down,
-                            const std::function<void(Control*, POINT)>& move,
-                            const std::function<void(Control*, MouseButton, POINT)>& up) {
-    for (Control* surface : surfaces) {
-        MouseEvents& events = surface ? static_cast<MouseEvents&>(*surface) : *this;
-        events.OnMouseDown = [down, surface](MouseButton button, POINT point) { down(surface, button, point); };
-        events.OnMouseMove = [move, surface](POINT point) { move(surface, point); };
-        events.OnMouseUp = [up, surface](MouseButton button, POINT point) { up(surface, button, point); };
-    }
 }
 
 void Form::OnCommandId(int id, std::function<void(int)> handler) { commands_[id] = std::move(handler); }

@@ -8,9 +8,12 @@
 // WM_NOTIFYFORMAT, WM_MEASUREITEM, EN_CHANGE ...); they can only ever reach a finished form.
 //
 // Member names: a data member of ours ends in an underscore (`grid_`, `drag_`), except the public
-// fields of plain structs and the events (`FormParams::style`, `OnClick`); a member the design
-// names keeps the design's spelling, without one (`Panel1`, `tmTimer`, `dragging`, `dx`,
-// `outCanvas`), and gets a short comment at its declaration where that name says little.
+// fields of plain structs and the events (`FormParams::style`, `OnClick`). A member the design
+// names keeps the design's spelling, without one (`tmTimer`, `dragging`, `dx`, `outCanvas`), and
+// so does a control the design names by kind and number when a handler carries that name too
+// (`BitBtn1` of `BitBtn1Click`, `CheckListBox1`). A control that only the design numbers gets a
+// readable name of our own with the design's name in a comment at its declaration
+// (`contentPanel_;  // Panel1: the content`); the ids headers keep the design's names.
 //
 // The identifiers of a window that tests reach from outside live in `<module>ids.h` beside its
 // `<module>.cpp` (app/mainids.h, about/aboutids.h ...): namespace dw::<module>ids with kClass (the
@@ -62,23 +65,26 @@ struct MouseEvents {
 class Form;
 
 // Dragging a form by its body, for windows without a caption to drag by (the borderless update
-// popup, the about box): a press of any button but the right one starts a drag, every move then
-// shifts the window by as much as the mouse moved, and a release of any button ends it. The
-// form's mouse handlers pass their events on with the surface the mouse is on (`sender`: one of
-// the form's controls, or nullptr for the form's own client area; points in its client
-// coordinates).
+// popup, the about box): a press of any button but the right one on one of its surfaces starts a
+// drag, every move then shifts the window by as much as the mouse moved, and a release of any
+// button ends it. The surfaces are controls of the form, or nullptr for the form's own client
+// area; the drag becomes their mouse handlers (the design's FormMouseDown, FormMouseMove and
+// FormMouseUp). A member of its form, made after the surfaces.
 class FormDrag {
 public:
-    explicit FormDrag(Form& form) : form_(form) {}
-    void MouseDown(const Control* sender, MouseButton button, POINT point);
-    void MouseMove(const Control* sender, POINT point);
-    void MouseUp() { dragging = false; }
+    FormDrag(Form& form, std::initializer_list<Control*> surfaces);
+    FormDrag(const FormDrag&) = delete;
+    FormDrag& operator=(const FormDrag&) = delete;
 
     bool dragging = false;
     int dx = 0;  // screen position of the mouse at the last drag step
     int dy = 0;
 
 private:
+    // `sender` is the surface the mouse is on, `point` in its client coordinates.
+    void MouseDown(const Control* sender, MouseButton button, POINT point);
+    void MouseMove(const Control* sender, POINT point);
+
     Form& form_;
 };
 
@@ -139,10 +145,11 @@ public:
     void Hide();
     bool Visible() const;
     void Close();  // posts WM_CLOSE
-    // A key handler's answer for the dialogs that close on Escape: closes the form (as its close
-    // box does) and takes the key when `key` is Escape; leaves any other key alone. `key` is a
-    // virtual key (OnKeyDown) or a character (OnKeyPress): Escape is 27 in both.
-    bool CloseOnEscape(UINT key);
+    // For the dialogs that close on Escape: Escape in one of `keys` (the key going down,
+    // OnKeyDown) or of `characters` (the character typed, OnKeyPress) closes the form as its close
+    // box does, and the control does not see it; other keys are left alone. The controls' key
+    // handlers become this.
+    void CloseOnEscape(std::initializer_list<Control*> keys, std::initializer_list<Control*> characters = {});
 
     // Modal showing (creates the form first when needed): disables the owner and runs a nested
     // loop until a modal result is set or the form closes. Returns the modal result (IDCANCEL
@@ -179,13 +186,6 @@ public:
     std::function<void(HDC)> OnPaint;    // paints the client area (between BeginPaint and EndPaint)
     std::function<void()> OnResize;      // the client area changed size (after Layout)
     // The mouse events (MouseEvents) are those of the form's own client area, not its controls'.
-
-    // Gives the form's own client area (nullptr in `surfaces`) and each control of `surfaces` the
-    // same three mouse handlers, which are told the surface an event happened on.
-    void ShareMouseEvents(std::initializer_list<Control*> surfaces,
-                          const std::function<void(Control*, MouseButton, POINT)>& down,
-                          const std::function<void(Control*, POINT)>& move,
-                          const std::function<void(Control*, MouseButton, POINT)>& up);
 
     // Focus memory, as a dialog has it. Once SetActiveControl has named a control (nullptr: none
     // for now), the form gives the focus to its active control whenever it becomes active, unless

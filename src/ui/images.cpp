@@ -20,10 +20,7 @@ dw::UniqueIcon LoadIconAtSize(const wchar_t* name, int px) {
     return dw::UniqueIcon(icon);
 }
 
-namespace {
-
-// A width x height 32-bit top-down DIB section; `bits` receives its pixels.
-HBITMAP CreateBitmap32(int width, int height, void** bits) {
+dw::UniqueBitmap CreateBitmap32(int width, int height, void** bits) {
     BITMAPINFO bi{};
     bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
     bi.bmiHeader.biWidth = width;
@@ -31,18 +28,19 @@ HBITMAP CreateBitmap32(int width, int height, void** bits) {
     bi.bmiHeader.biPlanes = 1;
     bi.bmiHeader.biBitCount = 32;
     bi.bmiHeader.biCompression = BI_RGB;
-    return CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, bits, nullptr, 0);
+    return dw::UniqueBitmap(CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, bits, nullptr, 0));
 }
+
+namespace {
 
 // What `draw` paints over a solid colour, as 32-bit BGRX pixels, top-down.
 std::vector<uint32_t> DrawOver(int width, int height, COLORREF color, const std::function<void(HDC)>& draw) {
     void* bits = nullptr;
-    HBITMAP bitmap = CreateBitmap32(width, height, &bits);
+    dw::UniqueBitmap bitmap = CreateBitmap32(width, height, &bits);
     std::vector<uint32_t> pixels;
     if (!bitmap) return pixels;
-    dw::UniqueBitmap owned(bitmap);
     dw::MemoryDC dc(nullptr);
-    dw::ScopedSelect select(dc.get(), bitmap);
+    dw::ScopedSelect select(dc.get(), bitmap.get());
     dw::UniqueHandle<HGDIOBJ, DeleteObject> brush(CreateSolidBrush(color));
     RECT r{0, 0, width, height};
     FillRect(dc.get(), &r, static_cast<HBRUSH>(brush.get()));
@@ -60,8 +58,9 @@ dw::UniqueBitmap DrawTransparent(int width, int height, const std::function<void
     // (a = 255 - (white - black)); the colour over black is already premultiplied.
     std::vector<uint32_t> black = DrawOver(width, height, RGB(0, 0, 0), draw);
     std::vector<uint32_t> white = DrawOver(width, height, RGB(255, 255, 255), draw);
+    if (black.empty() || black.size() != white.size()) return {};
     void* bits = nullptr;
-    HBITMAP bitmap = black.empty() || black.size() != white.size() ? nullptr : CreateBitmap32(width, height, &bits);
+    dw::UniqueBitmap bitmap = CreateBitmap32(width, height, &bits);
     if (!bitmap) return {};
     auto* out = static_cast<uint32_t*>(bits);
     for (size_t i = 0; i < black.size(); ++i) {
@@ -69,7 +68,7 @@ dw::UniqueBitmap DrawTransparent(int width, int height, const std::function<void
         uint32_t alpha = static_cast<uint32_t>(255 - std::clamp(diff, 0, 255));
         out[i] = (alpha << 24) | (black[i] & 0x00FFFFFFu);
     }
-    return dw::UniqueBitmap(bitmap);
+    return bitmap;
 }
 
 dw::UniqueBitmap IconToBitmap(HICON icon, int px, COLORREF background) {
@@ -77,12 +76,13 @@ dw::UniqueBitmap IconToBitmap(HICON icon, int px, COLORREF background) {
     auto draw = [&](HDC dc) { DrawIconEx(dc, 0, 0, icon, px, px, 0, nullptr, DI_NORMAL); };
     if (background == CLR_INVALID) return DrawTransparent(px, px, draw);
     std::vector<uint32_t> over = DrawOver(px, px, background, draw);
+    if (over.empty()) return {};
     void* bits = nullptr;
-    HBITMAP bitmap = over.empty() ? nullptr : CreateBitmap32(px, px, &bits);
+    dw::UniqueBitmap bitmap = CreateBitmap32(px, px, &bits);
     if (!bitmap) return {};
     auto* out = static_cast<uint32_t*>(bits);
     for (size_t i = 0; i < over.size(); ++i) out[i] = over[i] | 0xFF000000u;
-    return dw::UniqueBitmap(bitmap);
+    return bitmap;
 }
 
 }  // namespace ui

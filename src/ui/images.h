@@ -9,6 +9,10 @@
 
 namespace ui {
 
+// A width x height 32-bit top-down DIB section: four bytes a pixel (blue, green, red and alpha or
+// unused), top row first. `bits` receives its pixels; empty when the system refuses it.
+dw::UniqueBitmap CreateBitmap32(int width, int height, void** bits);
+
 // The icon resource `name` at `px` x `px` (the closest entry, scaled down when needed).
 dw::UniqueIcon LoadIconAtSize(const wchar_t* name, int px);
 

@@ -526,14 +526,14 @@ void SpinEdit::PlaceWindow(const RECT& target) {
 
 int SpinEdit::Value() const { return dw::ParseClamped(Control::Text(), min_, max_); }
 
-void SpinEdit::SetValue(int value) {
+void SpinEdit::SetValue(int value, bool notify) {
     int v = std::clamp(value, min_, max_);
     bool changed = Control::Text() != std::to_string(v);
     settingText_ = true;
     if (upDown_) SendMessageW(upDown_, UDM_SETPOS32, 0, v);
     SetText(std::to_string(v));
     settingText_ = false;
-    if (changed && OnChange) OnChange();
+    if (changed && notify && OnChange) OnChange();
 }
 
 // ---- StatusBar ----

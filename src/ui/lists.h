@@ -154,7 +154,8 @@ public:
     SpinEdit(Form& owner, int editId, int upDownId, int minValue, int maxValue, int value);
     // The text as a number brought into range; a text that is not a number counts as Min.
     int Value() const;
-    void SetValue(int value);
+    // Shows the value brought into range; with `notify`, OnChange runs when the text changed.
+    void SetValue(int value, bool notify = true);
     int Min() const { return min_; }
     int Max() const { return max_; }
     HWND UpDown() const { return upDown_; }

@@ -80,6 +80,7 @@ void Menu::Add(MenuItem& item) {
     subMenuTexts_.emplace_back();
     subMenuShown_.emplace_back();
     item.menus_.push_back(menu_);
+    items_.push_back(&item);
     item.Apply();
 }
 
@@ -98,10 +99,13 @@ void Menu::AddSubMenu(Menu& sub, const std::string& text) {
     AppendMenuW(menu_, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(sub.menu_), dw::Widen(text).c_str());
     subMenuTexts_.push_back(text);
     subMenuShown_.push_back(text);
+    subMenus_.push_back(&sub);
     sub.owned_ = false;
 }
 
-bool Menu::TranslateSubMenus(const TranslateFn& translate) {
+bool Menu::Translate(const TranslateFn& translate) {
+    for (MenuItem* item : items_) item->Translate(translate);
+    for (Menu* sub : subMenus_) sub->Translate(translate);
     bool changed = false;
     for (size_t position = 0; position < subMenuTexts_.size(); ++position) {
         if (subMenuTexts_[position].empty()) continue;

@@ -70,9 +70,10 @@ public:
     HMENU HandOver();
     // A sub-menu under a design text, which is also the key of its translation.
     void AddSubMenu(Menu& sub, const std::string& text);
-    // Every sub-menu caption := translate(its design text). True when a caption changed (a menu
-    // bar then wants DrawMenuBar).
-    bool TranslateSubMenus(const TranslateFn& translate);
+    // Every item's caption and every sub-menu's caption := translate(its design text), and the
+    // same for the items of the sub-menus, so that an item added to a menu is translated with it.
+    // True when a sub-menu caption of this menu changed (a menu bar then wants DrawMenuBar).
+    bool Translate(const TranslateFn& translate);
     // Shows a popup menu at screen coordinates, owned by `owner`; the chosen command is sent to
     // it. Returns when the menu has closed.
     void Popup(HWND owner, int x, int y);
@@ -80,6 +81,8 @@ public:
 private:
     HMENU menu_;
     bool owned_ = true;
+    std::vector<MenuItem*> items_;
+    std::vector<Menu*> subMenus_;
     std::vector<std::string> subMenuTexts_;  // by position, empty for items and separators
     std::vector<std::string> subMenuShown_;  // the captions they show now, by position
 };

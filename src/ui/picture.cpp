@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 
+#include "ui/images.h"
 #include "ui/resample.h"
 
 namespace ui {
@@ -105,18 +106,11 @@ Pixels Resize(const Pixels& picture, int width, int height) {
 
 dw::UniqueBitmap ToBitmap(const Pixels& pixels) {
     if (pixels.Empty()) return {};
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-    bi.bmiHeader.biWidth = pixels.width;
-    bi.bmiHeader.biHeight = -pixels.height;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    dw::UniqueBitmap bitmap = CreateBitmap32(pixels.width, pixels.height, &bits);
     if (!bitmap) return {};
     std::memcpy(bits, pixels.data.data(), pixels.data.size() * 4);
-    return dw::UniqueBitmap(bitmap);
+    return bitmap;
 }
 
 dw::UniqueBitmap PictureBitmap(const wchar_t* name, int width, int height) {

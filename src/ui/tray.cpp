@@ -37,7 +37,9 @@ void TrayIcon::Add() {
 }
 
 void TrayIcon::SetHint(const std::string& hint) {
-    hint_ = dw::Widen(hint);
+    std::wstring text = dw::Widen(hint);
+    if (text == hint_) return;
+    hint_ = std::move(text);
     if (!visible_) return;
     NOTIFYICONDATAW nid = Data(NIF_TIP | NIF_SHOWTIP);
     Shell_NotifyIconW(NIM_MODIFY, &nid);

@@ -14,6 +14,7 @@
 #include "driver.h"
 #include "i18n/translationids.h"
 #include "support.h"
+#include "ui/images.h"
 
 namespace dw::e2e {
 namespace {
@@ -82,26 +83,18 @@ Screenshot Capture(const RECT& area) {
     Screenshot shot;
     shot.area = area;
     const int w = area.right - area.left, h = area.bottom - area.top;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = w;
-    info.bmiHeader.biHeight = -h;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
     HDC screen = GetDC(nullptr);
     HDC memory = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    dw::UniqueBitmap bitmap = ui::CreateBitmap32(w, h, &bits);
     if (bitmap) {
-        HGDIOBJ old = SelectObject(memory, bitmap);
+        HGDIOBJ old = SelectObject(memory, bitmap.get());
         BitBlt(memory, 0, 0, w, h, screen, area.left, area.top, SRCCOPY);
         GdiFlush();
         auto* p = static_cast<const uint32_t*>(bits);
         shot.pixels.assign(p, p + static_cast<size_t>(w) * h);
         for (uint32_t& px : shot.pixels) px &= 0x00FFFFFFu;
         SelectObject(memory, old);
-        DeleteObject(bitmap);
     }
     DeleteDC(memory);
     ReleaseDC(nullptr, screen);

@@ -4,6 +4,7 @@
 #include <tlhelp32.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <stdexcept>
 
@@ -650,8 +651,21 @@ void AppProcess::Launch(const Options& options) {
         if (!WriteFileBytes(folder_ + name, bytes)) Fail("write " + Narrow(name));
     if (options.beforeStart) options.beforeStart(ExePath());
     process_ = std::make_unique<Process>(ExePath(), options.arguments, folder_, options.environment);
-    if (options.wait != Wait::Nothing &&
-        !WaitForMainWindow(options.windowTimeoutMs, options.wait == Wait::Shown)) {
+    if (options.wait == Wait::Nothing) return;
+    bool shown = WaitForMainWindow(options.windowTimeoutMs, options.wait == Wait::Shown);
+    // Now and then, on a loaded machine, the 64-bit program under Wine ends with exit code 1 a
+    // fifth of a second after it was started, before it has made a window (its start-up failure
+    // path, whose error box did not appear either). 50 starts on their own did not show it again;
+    // the program's start-up failure goes to its standard error stream too, for the next time.
+    // It is started once more then, and said so; a second failure fails.
+    if (!shown && process_->ExitCode(0) == std::optional<DWORD>(1)) {
+        std::fprintf(stderr, "driver: dvwake.exe ended with exit code 1 during start-up; started once more\n");
+        if (options.settingsIni && !WriteFileBytes(folder_ + L"settings.ini", *options.settingsIni))
+            Fail("write settings.ini");
+        process_ = std::make_unique<Process>(ExePath(), options.arguments, folder_, options.environment);
+        shown = WaitForMainWindow(options.windowTimeoutMs, options.wait == Wait::Shown);
+    }
+    if (!shown) {
         auto code = process_->ExitCode(0);
         throw std::runtime_error(code ? "dvwake.exe ended with exit code " + std::to_string(*code)
                                  : main_ ? std::string("the main window of dvwake.exe was not shown")

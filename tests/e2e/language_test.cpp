@@ -12,6 +12,7 @@
 #include "base/text.h"
 #include "i18n/langfile.h"
 #include "i18n/translationids.h"
+#include "mainwindow.h"
 #include "support.h"
 
 namespace dw::e2e {
@@ -266,6 +267,46 @@ TEST(LanguageDialogTest, SecondAndThirdRestartInOneRunWorkToo) {
         ASSERT_NO_FATAL_FAILURE(ChangeLanguageAndRestart(app, language));
     }
     EXPECT_EQ(app.ReadFolderFile(L"settings.ini"), kGermanSettings);
+}
+
+// A language change while the cycle runs: the new instance runs too, with its first write at
+// once (the interval is far longer than the test), in its window although Minimize at Startup and
+// Minimize to System Tray are on: this is no start with Windows.
+TEST(LanguageDialogTest, RestartWhileWritingComesBackWritingAtOnce) {
+    EnsureTimeoutExe();
+    WineDrive backup(L'D', "backup");
+    AppProcess::Options options;
+    options.settingsIni = std::string(kBom) +
+                          "[Settings]\r\nDrive=D\r\nInterval=9999\r\nMinimizeStartup=ON\r\nMinimizeToSystemTray=ON\r\n\r\n";
+    AppProcess app(options);
+    ASSERT_TRUE(RowTicked(app, L'D'));
+    const std::wstring file = backup.Path(L"QUARVEL\\Drivewake.txt");
+    ASSERT_TRUE(ClickButton(StartButton(app)));
+    ASSERT_TRUE(WaitFor([&] { return ReadFileBytes(file) == support::Narrow(app.Status()) + "\r\n"; }, 3000));
+    const ULONGLONG written = LastWriteTime(file);
+
+    ASSERT_NO_FATAL_FAILURE(ChangeLanguageAndRestart(app, L"German"));
+    std::optional<std::string> bat = app.ReadFolderFile(L"start.bat");
+    ASSERT_TRUE(bat.has_value());
+    EXPECT_TRUE(bat->ends_with("\" /resume\r\n")) << *bat;
+
+    HWND start = StartButton(app);
+    EXPECT_TRUE(WaitFor([&] { return WindowText(start) == German(app, "STOP"); }, 5000)) << support::Narrow(WindowText(start));
+    EXPECT_TRUE(WaitFor([&] { return LastWriteTime(file) != written; }, 5000)) << "no write at once";
+    std::wstring stamp = app.Status();
+    EXPECT_NE(stamp, L"");
+    EXPECT_TRUE(WaitFor([&] { return ReadFileBytes(file) == support::Narrow(stamp) + "\r\n"; }, 3000));
+    EXPECT_TRUE(IsWindowVisible(app.MainWindow()));
+    EXPECT_FALSE(IsIconic(app.MainWindow()));
+
+    // Stopped, the next language change comes back stopped.
+    ASSERT_TRUE(ClickButton(start));
+    ASSERT_NO_FATAL_FAILURE(ChangeLanguageAndRestart(app, L"French"));
+    bat = app.ReadFolderFile(L"start.bat");
+    ASSERT_TRUE(bat.has_value());
+    EXPECT_FALSE(bat->ends_with("/resume\r\n")) << *bat;
+    EXPECT_EQ(WindowText(StartButton(app)), Translated(app, L"French", "Start"));
+    EXPECT_EQ(app.Status(), L"");
 }
 
 // A restart that cannot write its batch file says so in the window's language.

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <string>
 
 #include "app/mainids.h"
 #include "driver.h"
@@ -28,6 +29,15 @@ inline ::testing::AssertionResult RowTicked(const AppProcess& app, wchar_t lette
     };
     if (WaitFor(ticked, 3000)) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "drive " << static_cast<char>(letter) << ": not listed and ticked";
+}
+
+// The file's last-write time (FILETIME ticks), 0 when it is absent. The file is not opened: the
+// program writes with the file to itself, and a read that held it open at that moment would make
+// the write fail.
+inline ULONGLONG LastWriteTime(const std::wstring& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return 0;
+    return (ULONGLONG{data.ftLastWriteTime.dwHighDateTime} << 32) | data.ftLastWriteTime.dwLowDateTime;
 }
 
 }  // namespace dw::e2e

@@ -125,7 +125,11 @@ INSTANTIATE_TEST_SUITE_P(
         ToggleCase{"ShowErrors", mainids::ShowErrors1, "ShowErrors", nullptr, "ON", "OFF", false},
         ToggleCase{"ShowErrorsStoredOn", mainids::ShowErrors1, "ShowErrors", "ON", "OFF", "ON", false},
         ToggleCase{"ShowWriteTimes", mainids::ShowWriteTimes1, "ShowWriteTimes", nullptr, "ON", "OFF", false},
-        ToggleCase{"ShowWriteTimesStoredOn", mainids::ShowWriteTimes1, "ShowWriteTimes", "ON", "OFF", "ON", false}),
+        ToggleCase{"ShowWriteTimesStoredOn", mainids::ShowWriteTimes1, "ShowWriteTimes", "ON", "OFF", "ON", false},
+        ToggleCase{"PauseOnBattery", mainids::PauseOnBattery1, "PauseOnBattery", nullptr, "ON", "OFF", false},
+        // Only exactly "ON" ticks it.
+        ToggleCase{"PauseOnBatteryStoredLowerCaseOn", mainids::PauseOnBattery1, "PauseOnBattery", "on", "ON", "OFF",
+                   false}),
     CaseName<ToggleCase>);
 
 TEST(OptionsTest, AutoDeleteTurnsAutoHideOffAndLeavesItOff) {

@@ -591,6 +591,9 @@ TEST_P(RestartTest, AnsweringYesRestartsThroughTheBatchFileWithDefaults) {
     // Autostart on: the reset must take it away.
     ASSERT_TRUE(app.SendCommand(mainids::Autostartatstartup1));
     ASSERT_TRUE(RunValueExists()) << "Auto Run at Startup wrote no Run value";
+    // Writing: the reset restarts stopped all the same.
+    ASSERT_TRUE(ClickButton(app.Control(mainids::BitBtn1)));
+    ASSERT_EQ(WindowText(app.Control(mainids::BitBtn1)), L"STOP");
 
     const DWORD oldPid = app.Pid();
     HWND box = AskReset(app);

@@ -304,6 +304,7 @@ protected:
                                         std::tuple{menu::AutoDeleteTemporaryFile1, "AutoDelete", "Auto-Delete"},
                                         std::tuple{menu::MinimizetoSystemTray1, "MinimizeToSystemTray", "Minimize to Tray"},
                                         std::tuple{menu::ShowErrors1, "ShowErrors", "Show Errors"},
+                                        std::tuple{menu::PauseOnBattery1, "PauseOnBattery", "Pause on Battery Power"},
                                         std::tuple{menu::ShowWriteTimes1, "ShowWriteTimes", "Show Write Times"}}) {
             Choose(app, place, Stores(app, key, "ON"), name);
             Choose(app, place, Stores(app, key, "OFF"), name);

@@ -115,9 +115,9 @@ TEST(SingleInstanceTest, SecondStartWarnsAndEndsWhileTheFirstRunsOn) {
     EXPECT_EQ(WindowText(first.MainWindow()), kCaption);  // still answering messages
 }
 
-// A stored interval that start-up must bring into the control is written back through the
-// control's change handler; when that write fails, the failure is reported and start-up goes on.
-TEST(StartupTest, FailedSettingsWriteDuringStartUpIsReportedAndTheProgramRuns) {
+// A stored interval is shown and used, not written back: a settings file that cannot be written
+// does not matter at start-up.
+TEST(StartupTest, StoredIntervalIsShownWithoutWritingTheSettingsBack) {
     AppProcess app;
     ASSERT_TRUE(app.Close());
     const std::wstring ini = app.Folder() + L"settings.ini";
@@ -127,15 +127,25 @@ TEST(StartupTest, FailedSettingsWriteDuringStartUpIsReportedAndTheProgramRuns) {
     AppProcess::Options options;
     options.wait = AppProcess::Wait::Nothing;
     app.Relaunch(options);
-    HWND box = FindMessageBox(app.Pid(), L"Drivewake", kWindowTimeoutMs);
-    ASSERT_NE(box, nullptr) << "the failed write was not reported";
-    EXPECT_NE(MessageBoxText(box).find(L"settings.ini"), std::wstring::npos) << "the report does not name the file";
-    ASSERT_TRUE(PressButton(box, IDOK));
-
-    EXPECT_NE(app.WaitForMainWindow(kWindowTimeoutMs, true), nullptr) << "start-up did not go on";
+    EXPECT_NE(app.WaitForMainWindow(kWindowTimeoutMs, true), nullptr) << "the program did not start";
+    EXPECT_EQ(FindMessageBox(app.Pid(), L"Drivewake", 1000), nullptr) << "start-up reported a write";
     EXPECT_EQ(WindowText(app.Control(mainids::SpinEdit1Edit)), L"60");
     EXPECT_EQ(ReadFileBytes(ini), "\xEF\xBB\xBF[Settings]\r\nInterval=60\r\n\r\n");
     SetFileAttributesW(ini.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// A keyboard user starts in the drive list: no Tab first.
+TEST(StartupTest, DriveListHasTheKeyboardFocusAtStartUp) {
+    AppProcess app;
+    HWND list = app.Control(mainids::CheckListBox1);
+    ASSERT_NE(list, nullptr);
+    const DWORD thread = GetWindowThreadProcessId(app.MainWindow(), nullptr);
+    auto focused = [&]() -> HWND {
+        GUITHREADINFO info{};
+        info.cbSize = sizeof info;
+        return GetGUIThreadInfo(thread, &info) ? info.hwndFocus : nullptr;
+    };
+    EXPECT_TRUE(WaitFor([&] { return focused() == list; }, 3000)) << "the focus is on " << focused();
 }
 
 }  // namespace

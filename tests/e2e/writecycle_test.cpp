@@ -29,13 +29,6 @@ ULONGLONG Ticks(const SYSTEMTIME& time) {
     return (ULONGLONG{file.dwHighDateTime} << 32) | file.dwLowDateTime;
 }
 
-// The file's last-write time (FILETIME ticks), 0 when it is absent. The file is not opened.
-ULONGLONG LastWriteTime(const std::wstring& path) {
-    WIN32_FILE_ATTRIBUTE_DATA data{};
-    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return 0;
-    return (ULONGLONG{data.ftLastWriteTime.dwHighDateTime} << 32) | data.ftLastWriteTime.dwLowDateTime;
-}
-
 SYSTEMTIME LocalNow() {
     SYSTEMTIME now{};
     GetLocalTime(&now);

@@ -4,18 +4,13 @@
 #include <string>
 #include <string_view>
 
+#include "fuzzing.h"
 #include "settings/inifile.h"
 
-namespace {
-
-void Check(bool condition) {
-    if (!condition) __builtin_trap();
-}
-
-}  // namespace
+using fuzz::Check;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    const std::string_view bytes = fuzz::InputBytes(data, size);
     bool damaged = false;
     const dw::IniStore first = dw::IniStore::Parse(bytes, &damaged);
     if (damaged) Check(first.Empty());

@@ -6,21 +6,16 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzzing.h"
 #include "settings/inifile.h"
 #include "settings/settingsrules.h"
 #include "engine/driverows.h"
 #include "engine/storedticks.h"
 
-namespace {
-
-void Check(bool condition) {
-    if (!condition) __builtin_trap();
-}
-
-}  // namespace
+using fuzz::Check;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    const std::string_view bytes = fuzz::InputBytes(data, size);
     const dw::IniStore ini = dw::IniStore::Parse(bytes);
     const dw::StartupSettings s = dw::ReadStartupSettings(ini);
 
@@ -34,11 +29,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!s.autoDelete) Check(s.autoHideEnabled);
     auto value = [&ini](std::string_view key) { return ini.ReadString(dw::kSectionSettings, key, ""); };
     Check(s.autoDelete == (value(dw::kKeyAutoDelete) == "ON"));
-    Check(s.showErrors == (value(dw::kKeyShowErrors) == "ON"));
-    Check(s.minimizeStartup == (value(dw::kKeyMinimizeStartup) == "ON"));
+    Check(dw::ReadFlag(ini, dw::kShowErrorsFlag) == (value(dw::kKeyShowErrors) == "ON"));
+    Check(dw::ReadFlag(ini, dw::kMinimizeStartupFlag) == (value(dw::kKeyMinimizeStartup) == "ON"));
     if (s.hidden) Check(value(dw::kKeyHidden) == "ON");
-    Check(s.refreshDrives == (value(dw::kKeyRefreshDrives) != "OFF"));
-    if (s.minimizeToTray) Check(ini.ValueExists(dw::kSectionSettings, dw::kKeyMinimizeToSystemTray));
+    Check(dw::ReadFlag(ini, dw::kRefreshDrivesFlag) == (value(dw::kKeyRefreshDrives) != "OFF"));
+    if (dw::ReadFlag(ini, dw::kMinimizeToSystemTrayFlag))
+        Check(ini.ValueExists(dw::kSectionSettings, dw::kKeyMinimizeToSystemTray));
     Check(s.drive == value(dw::kKeyDrive));
 
     // Restoring ticks on a list of every letter: only ever ticks, and ticks exactly the stored letters.

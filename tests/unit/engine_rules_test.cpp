@@ -294,5 +294,27 @@ TEST(Links, AutoSwitchIsExactlySlashAutoInAnyCase) {
     for (const Case& c : cases) EXPECT_EQ(IsAutoSwitch(c.argument), c.isAuto) << '"' << c.argument << '"';
 }
 
+TEST(Links, ResumeSwitchIsExactlyTheRestartsSwitchInAnyCase) {
+    for (const char* argument : {"/resume", "/RESUME", "/Resume"}) EXPECT_TRUE(IsResumeSwitch(argument)) << argument;
+    for (const char* argument : {"/auto", "resume", "-resume", "/resume ", "/resumex", ""})
+        EXPECT_FALSE(IsResumeSwitch(argument)) << '"' << argument << '"';
+}
+
+// ---- Pause on Battery Power ----
+
+TEST(CyclePause, OnlyBatteryPowerWithTheOptionOnPauses) {
+    struct Case {
+        bool option;
+        unsigned char acLine;  // ACLineStatus
+        bool paused;
+    };
+    const Case cases[] = {
+        {true, 0, true},    {true, 1, false},  {true, 255, false},  // unknown counts as mains
+        {true, 2, false},   {false, 0, false}, {false, 1, false}, {false, 255, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CyclePaused(c.option, c.acLine), c.paused) << c.option << " " << int(c.acLine);
+}
+
 }  // namespace
 }  // namespace dw

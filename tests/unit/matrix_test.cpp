@@ -1,11 +1,10 @@
-// The about box's letter rain and its drop-down re-click rule.
+// The about box's letter rain.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
 
 #include "about/matrix.h"
-#include "about/menuclick.h"
 
 namespace dw {
 namespace {
@@ -47,10 +46,13 @@ TMatrixGrid Grid(int32_t columns, int32_t rows) {
     return grid;
 }
 
+// The rain every test steps: like the box's, it keeps what the test before left in it.
+TMatrixRain rain;
+
 // One drop alone in the table.
 void OnlyDrop(TMatrixDrop drop) {
-    Drops[0] = drop;
-    DropCount = 1;
+    rain.Drops[0] = drop;
+    rain.DropCount = 1;
 }
 
 TEST(MatrixRain, StartSeedsTwoDropsPerColumnOfTheOuterSize) {
@@ -59,28 +61,28 @@ TEST(MatrixRain, StartSeedsTwoDropsPerColumnOfTheOuterSize) {
         int32_t row, speed, brightness;
     };
     for (const Case& c : {Case{0, 0, 1, 0}, Case{-1, 32, 3, 99}}) {
-        FrameCount = 77;
-        Drops[0].LastChar = u'k';
+        rain.FrameCount = 77;
+        rain.Drops[0].LastChar = u'k';
         std::vector<int32_t> ranges;
         TMatrixGrid grid;
         // 452 x 403 outer pixels: 56 columns of 8 and 33 rows of 12, the remainders unused.
-        StartMatrix(grid, 452, 403, 96, [&](int32_t range) {
+        StartMatrix(rain, grid, 452, 403, 96, [&](int32_t range) {
             ranges.push_back(range);
             return c.pick < 0 ? range - 1 : c.pick;
         });
-        EXPECT_EQ(FrameCount, 0);
+        EXPECT_EQ(rain.FrameCount, 0);
         EXPECT_EQ(grid.bitmapWidth, 452);
         EXPECT_EQ(grid.bitmapHeight, 403);
         EXPECT_EQ(grid.matrixWidth, 56);
         EXPECT_EQ(grid.matrixHeight, 33);
-        ASSERT_EQ(DropCount, 112);
-        for (int32_t i = 0; i < DropCount; ++i) {
-            EXPECT_EQ(Drops[i].Column, i % 56) << i;
-            EXPECT_EQ(Drops[i].Row, c.row) << i;
-            EXPECT_EQ(Drops[i].Speed, c.speed) << i;
-            EXPECT_EQ(Drops[i].Brightness, c.brightness) << i;
+        ASSERT_EQ(rain.DropCount, 112);
+        for (int32_t i = 0; i < rain.DropCount; ++i) {
+            EXPECT_EQ(rain.Drops[i].Column, i % 56) << i;
+            EXPECT_EQ(rain.Drops[i].Row, c.row) << i;
+            EXPECT_EQ(rain.Drops[i].Speed, c.speed) << i;
+            EXPECT_EQ(rain.Drops[i].Brightness, c.brightness) << i;
         }
-        EXPECT_EQ(Drops[0].LastChar, u'k');  // a reseed keeps the letter an entry last drew
+        EXPECT_EQ(rain.Drops[0].LastChar, u'k');  // a reseed keeps the letter an entry last drew
         ASSERT_EQ(ranges.size(), 3u * 112);
         EXPECT_EQ((std::vector<int32_t>(ranges.begin(), ranges.begin() + 3)), (std::vector<int32_t>{33, 3, 100}));
     }
@@ -96,14 +98,14 @@ TEST(MatrixRain, CellsAndGridFollowTheDpiTheRainStartedAt) {
         TMatrixGrid grid;
         // The about box's outer size at that DPI (452 x 403 at 96).
         const int32_t width = 452 * c.dpi / 96, height = 403 * c.dpi / 96;
-        StartMatrix(grid, width, height, c.dpi, first);
+        StartMatrix(rain, grid, width, height, c.dpi, first);
         EXPECT_EQ(grid.charWidth, c.cellWidth);
         EXPECT_EQ(grid.charHeight, c.cellHeight);
         EXPECT_EQ(grid.matrixWidth, width / c.cellWidth);
         EXPECT_EQ(grid.matrixHeight, height / c.cellHeight);
-        EXPECT_EQ(DropCount, 2 * grid.matrixWidth);
+        EXPECT_EQ(rain.DropCount, 2 * grid.matrixWidth);
         // A reset (the box resized) keeps the DPI and the size of the start.
-        ResetMatrix(grid, first);
+        ResetMatrix(rain, grid, first);
         EXPECT_EQ(grid.charWidth, c.cellWidth);
         EXPECT_EQ(grid.matrixWidth, width / c.cellWidth);
     }
@@ -117,14 +119,14 @@ TEST(MatrixRain, TableHoldsAtMost5000Drops) {
         ++asked;
         return 0;
     };
-    StartMatrix(grid, 20800, 408, 96, random);
+    StartMatrix(rain, grid, 20800, 408, 96, random);
     EXPECT_EQ(grid.matrixWidth, 2600);
-    EXPECT_EQ(DropCount, 5000);
-    EXPECT_EQ(Drops[4999].Column, 4999 % 2600);
+    EXPECT_EQ(rain.DropCount, 5000);
+    EXPECT_EQ(rain.Drops[4999].Column, 4999 % 2600);
     EXPECT_EQ(asked, 3 * 5000);
 
-    AddDrop(grid, random);
-    EXPECT_EQ(DropCount, 5000);
+    AddDrop(rain, grid, random);
+    EXPECT_EQ(rain.DropCount, 5000);
     EXPECT_EQ(asked, 3 * 5000);  // a full table asks for nothing
 }
 
@@ -192,15 +194,15 @@ TEST(MatrixRain, StepMovesHeadsDueThisFrameAndRestartsThemPastTheBottom) {
     const TMatrixGrid grid = Grid(20, 34);
     for (const Case& c : cases) {
         OnlyDrop(c.drop);
-        FrameCount = c.frame;
+        rain.FrameCount = c.frame;
         ScriptedRandom random(c.random);
         int32_t draws = 0;
-        StepMatrix(grid, random.Source(), [&](const TDropDraw&) { ++draws; });
+        StepMatrix(rain, grid, random.Source(), [&](const TDropDraw&) { ++draws; });
         EXPECT_EQ(draws, 1) << c.what;
-        EXPECT_EQ(Drops[0].Row, c.row) << c.what;
-        EXPECT_EQ(Drops[0].Speed, c.speed) << c.what;
-        EXPECT_EQ(Drops[0].Brightness, c.brightness) << c.what;
-        EXPECT_EQ(FrameCount, c.frame + 1) << c.what;
+        EXPECT_EQ(rain.Drops[0].Row, c.row) << c.what;
+        EXPECT_EQ(rain.Drops[0].Speed, c.speed) << c.what;
+        EXPECT_EQ(rain.Drops[0].Brightness, c.brightness) << c.what;
+        EXPECT_EQ(rain.FrameCount, c.frame + 1) << c.what;
         EXPECT_TRUE(random.Used()) << c.what;
         if (c.random.size() == 3) {
             EXPECT_EQ(random.ranges, (std::vector<int32_t>{3, 3, 100})) << c.what;
@@ -210,16 +212,16 @@ TEST(MatrixRain, StepMovesHeadsDueThisFrameAndRestartsThemPastTheBottom) {
 
 TEST(MatrixRain, FramesDrawARandomLetterAtTheHeadAndTheLastOneDimmedAbove) {
     const TMatrixGrid grid = Grid(20, 34);
-    Drops[0] = {2, 3, 1, 99, 0};  // has never drawn
-    Drops[1] = {5, 0, 2, 60, u'e'};
-    DropCount = 2;
-    FrameCount = 0;
+    rain.Drops[0] = {2, 3, 1, 99, 0};  // has never drawn
+    rain.Drops[1] = {5, 0, 2, 60, u'e'};
+    rain.DropCount = 2;
+    rain.FrameCount = 0;
     std::vector<TDropDraw> drawn;
     const auto keep = [&](const TDropDraw& cells) { drawn.push_back(cells); };
 
     // Frame 0: letters 'k' and 'z' (positions 2 and 0 of "zek").
     ScriptedRandom first({2, 0});
-    StepMatrix(grid, first.Source(), keep);
+    StepMatrix(rain, grid, first.Source(), keep);
     EXPECT_EQ(first.ranges, (std::vector<int32_t>{3, 3}));
     ASSERT_EQ(drawn.size(), 2u);
     EXPECT_EQ(drawn[0].X, 2 * 8);  // table order
@@ -234,7 +236,7 @@ TEST(MatrixRain, FramesDrawARandomLetterAtTheHeadAndTheLastOneDimmedAbove) {
     // their letters of frame 0 dimmed in the cells above.
     drawn.clear();
     ScriptedRandom second({1, 1});
-    StepMatrix(grid, second.Source(), keep);
+    StepMatrix(rain, grid, second.Source(), keep);
     ASSERT_EQ(drawn.size(), 2u);
     EXPECT_EQ(drawn[0].HeadChar, u'e');
     EXPECT_EQ(drawn[0].HeadY, 4 * 12);
@@ -247,10 +249,10 @@ TEST(MatrixRain, FramesDrawARandomLetterAtTheHeadAndTheLastOneDimmedAbove) {
     EXPECT_EQ(drawn[1].DimChar, u'z');
     EXPECT_EQ(drawn[1].DimY, 0);
     EXPECT_EQ(drawn[1].Dim, (TMatrixColor{30, 51, 20}));
-    EXPECT_EQ(Drops[0].LastChar, u'e');
-    EXPECT_EQ(Drops[0].Row, 5);
-    EXPECT_EQ(Drops[1].Row, 1);  // frame 1 is not a frame of speed 2
-    EXPECT_EQ(FrameCount, 2);
+    EXPECT_EQ(rain.Drops[0].LastChar, u'e');
+    EXPECT_EQ(rain.Drops[0].Row, 5);
+    EXPECT_EQ(rain.Drops[1].Row, 1);  // frame 1 is not a frame of speed 2
+    EXPECT_EQ(rain.FrameCount, 2);
 }
 
 TEST(MatrixRain, ProcessSourceStaysInRange) {
@@ -266,38 +268,6 @@ TEST(MatrixRain, ProcessSourceStaysInRange) {
             for (int count : seen) EXPECT_GT(count, 0);  // every letter of "zek" comes up
         }
     }
-}
-
-TEST(PopupMenuClick, ReclickWithin100msOfTheSameMenuOnlyClosesIt) {
-    int button = 0, other = 0, menu = 0, otherMenu = 0;
-    struct Case {
-        const char* what;
-        const void* button;
-        const void* menu;
-        uint32_t closed, now;
-        bool reclick;
-    };
-    const Case cases[] = {
-        {"same button, 99 ms", &button, &menu, 1000, 1099, true},
-        {"same button, at once", &button, &menu, 1000, 1000, true},
-        {"same button, 100 ms", &button, &menu, 1000, 1100, false},
-        {"another button", &other, &menu, 1000, 1010, false},
-        {"another menu", &button, &otherMenu, 1000, 1010, false},
-        {"across the tick wrap", &button, &menu, 0xFFFFFFF0u, 0x00000010u, true},
-        {"tick from before the close", &button, &menu, 1000, 990, false},
-    };
-    for (const Case& c : cases) {
-        TPopupMemory memory;
-        PopupClosed(memory, &button, &menu, c.closed);
-        EXPECT_EQ(PopupReclick(memory, c.button, c.menu, c.now), c.reclick) << c.what;
-    }
-
-    // Click, click, click: open, close (swallowed), open again.
-    TPopupMemory memory;
-    EXPECT_FALSE(PopupReclick(memory, &button, &menu, 5000));
-    PopupClosed(memory, &button, &menu, 5400);  // the second click closes the menu
-    EXPECT_TRUE(PopupReclick(memory, &button, &menu, 5401));
-    EXPECT_FALSE(PopupReclick(memory, &button, &menu, 5450));
 }
 
 }  // namespace

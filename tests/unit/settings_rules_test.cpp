@@ -11,43 +11,49 @@ namespace dw {
 namespace {
 
 // What start-up makes of the [Settings] section: one row per file, the expected outcome beside it.
+// The plain toggles are read through the flags of the main window's option table.
 struct StartupCase {
     const char* what;
     std::vector<std::pair<const char*, const char*>> keys;  // key, value in [Settings]
     std::optional<int> interval;
-    bool hidden, autoDelete, autoHideEnabled, showErrors, refreshDrives, minimizeToTray, minimizeStartup, showWriteTimes;
+    bool hidden, autoDelete, autoHideEnabled, showErrors, refreshDrives, minimizeToTray, minimizeStartup, showWriteTimes,
+        pauseOnBattery;
 };
 
 const StartupCase kStartupCases[] = {
-    // what                          keys                                   interval      hid    del    hideEn showE  refr   tray   minS   writeT
-    {"no file",                      {},                                     std::nullopt, false, false, true,  false, true,  false, false, false},
-    {"interval in range",            {{"Interval", "45"}},                   45,           false, false, true,  false, true,  false, false, false},
-    {"interval not a number",        {{"Interval", "abc"}},                  30,           false, false, true,  false, true,  false, false, false},
-    {"interval below range",         {{"Interval", "5"}},                    10,           false, false, true,  false, true,  false, false, false},
-    {"interval negative",            {{"Interval", "-40"}},                  10,           false, false, true,  false, true,  false, false, false},
-    {"interval above range",         {{"Interval", "20000"}},                9999,         false, false, true,  false, true,  false, false, false},
-    {"interval past 64 bits",        {{"Interval", "99999999999999999999"}}, 9999,         false, false, true,  false, true,  false, false, false},
-    {"interval hex is no number",    {{"Interval", "0x20"}},                 30,           false, false, true,  false, true,  false, false, false},
-    {"interval empty",               {{"Interval", ""}},                     std::nullopt, false, false, true,  false, true,  false, false, false},
-    {"interval blank is no number",  {{"Interval", " "}},                    30,           false, false, true,  false, true,  false, false, false},
+    // what                          keys                                   interval      hid    del    hideEn showE  refr   tray   minS   writeT pause
+    {"no file",                      {},                                     std::nullopt, false, false, true,  false, true,  false, false, false, false},
+    {"interval in range",            {{"Interval", "45"}},                   45,           false, false, true,  false, true,  false, false, false, false},
+    {"interval not a number",        {{"Interval", "abc"}},                  30,           false, false, true,  false, true,  false, false, false, false},
+    {"interval below range",         {{"Interval", "5"}},                    10,           false, false, true,  false, true,  false, false, false, false},
+    {"interval negative",            {{"Interval", "-40"}},                  10,           false, false, true,  false, true,  false, false, false, false},
+    {"interval above range",         {{"Interval", "20000"}},                9999,         false, false, true,  false, true,  false, false, false, false},
+    {"interval past 64 bits",        {{"Interval", "99999999999999999999"}}, 9999,         false, false, true,  false, true,  false, false, false, false},
+    {"interval hex is no number",    {{"Interval", "0x20"}},                 30,           false, false, true,  false, true,  false, false, false, false},
+    {"interval empty",               {{"Interval", ""}},                     std::nullopt, false, false, true,  false, true,  false, false, false, false},
+    {"interval blank is no number",  {{"Interval", " "}},                    30,           false, false, true,  false, true,  false, false, false, false},
     {"all flags ON",                 {{"Hidden", "ON"}, {"ShowErrors", "ON"}, {"RefreshDrives", "ON"},
-                                      {"MinimizeToSystemTray", "ON"}, {"MinimizeStartup", "ON"}, {"ShowWriteTimes", "ON"}},
-                                                                             std::nullopt, true,  false, true,  true,  true,  true,  true,  true},
+                                      {"MinimizeToSystemTray", "ON"}, {"MinimizeStartup", "ON"}, {"ShowWriteTimes", "ON"},
+                                      {"PauseOnBattery", "ON"}},
+                                                                             std::nullopt, true,  false, true,  true,  true,  true,  true,  true,  true},
     {"all flags OFF",                {{"Hidden", "OFF"}, {"AutoDelete", "OFF"}, {"ShowErrors", "OFF"}, {"RefreshDrives", "OFF"},
-                                      {"MinimizeToSystemTray", "OFF"}, {"MinimizeStartup", "OFF"}, {"ShowWriteTimes", "OFF"}},
-                                                                             std::nullopt, false, false, true,  false, false, false, false, false},
+                                      {"MinimizeToSystemTray", "OFF"}, {"MinimizeStartup", "OFF"}, {"ShowWriteTimes", "OFF"},
+                                      {"PauseOnBattery", "OFF"}},
+                                                                             std::nullopt, false, false, true,  false, false, false, false, false, false},
     {"lower-case values",            {{"Hidden", "on"}, {"AutoDelete", "on"}, {"ShowErrors", "on"}, {"RefreshDrives", "off"},
-                                      {"MinimizeToSystemTray", "off"}, {"MinimizeStartup", "on"}, {"ShowWriteTimes", "on"}},
-                                                                             std::nullopt, false, false, true,  false, true,  true,  false, false},
+                                      {"MinimizeToSystemTray", "off"}, {"MinimizeStartup", "on"}, {"ShowWriteTimes", "on"},
+                                      {"PauseOnBattery", "on"}},
+                                                                             std::nullopt, false, false, true,  false, true,  true,  false, false, false},
     {"other words",                  {{"Hidden", "yes"}, {"RefreshDrives", "no"}, {"MinimizeToSystemTray", "yes"},
-                                      {"MinimizeStartup", "1"}},
-                                                                             std::nullopt, false, false, true,  false, true,  true,  false, false},
-    {"empty values",                 {{"ShowErrors", ""}, {"RefreshDrives", ""}, {"MinimizeToSystemTray", ""}, {"ShowWriteTimes", ""}},
-                                                                             std::nullopt, false, false, true,  false, true,  true,  false, false},
-    {"padded ON is not ON",          {{"Hidden", " ON"}, {"RefreshDrives", "OFF "}, {"ShowWriteTimes", " ON"}},
-                                                                             std::nullopt, false, false, true,  false, true,  false, false, false},
+                                      {"MinimizeStartup", "1"}, {"PauseOnBattery", "yes"}},
+                                                                             std::nullopt, false, false, true,  false, true,  true,  false, false, false},
+    {"empty values",                 {{"ShowErrors", ""}, {"RefreshDrives", ""}, {"MinimizeToSystemTray", ""}, {"ShowWriteTimes", ""},
+                                      {"PauseOnBattery", ""}},
+                                                                             std::nullopt, false, false, true,  false, true,  true,  false, false, false},
+    {"padded ON is not ON",          {{"Hidden", " ON"}, {"RefreshDrives", "OFF "}, {"ShowWriteTimes", " ON"}, {"PauseOnBattery", "ON "}},
+                                                                             std::nullopt, false, false, true,  false, true,  false, false, false, false},
     {"auto-delete overrides hidden", {{"Hidden", "ON"}, {"AutoDelete", "ON"}},
-                                                                             std::nullopt, false, true,  false, false, true,  false, false, false},
+                                                                             std::nullopt, false, true,  false, false, true,  false, false, false, false},
 };
 
 TEST(StartupSettings, EachKeyFollowsItsOwnRule) {
@@ -56,16 +62,18 @@ TEST(StartupSettings, EachKeyFollowsItsOwnRule) {
         IniStore ini;
         for (const auto& [key, value] : c.keys) ini.WriteString(kSectionSettings, key, value);
         // Read back from the file text, so that the rules see what start-up sees.
-        const StartupSettings s = ReadStartupSettings(IniStore::Parse(ini.Serialize()));
+        const IniStore stored = IniStore::Parse(ini.Serialize());
+        const StartupSettings s = ReadStartupSettings(stored);
         EXPECT_EQ(s.interval, c.interval);
         EXPECT_EQ(s.hidden, c.hidden);
         EXPECT_EQ(s.autoDelete, c.autoDelete);
         EXPECT_EQ(s.autoHideEnabled, c.autoHideEnabled);
-        EXPECT_EQ(s.showErrors, c.showErrors);
-        EXPECT_EQ(s.refreshDrives, c.refreshDrives);
-        EXPECT_EQ(s.minimizeToTray, c.minimizeToTray);
-        EXPECT_EQ(s.minimizeStartup, c.minimizeStartup);
-        EXPECT_EQ(s.showWriteTimes, c.showWriteTimes);
+        EXPECT_EQ(ReadFlag(stored, kShowErrorsFlag), c.showErrors);
+        EXPECT_EQ(ReadFlag(stored, kRefreshDrivesFlag), c.refreshDrives);
+        EXPECT_EQ(ReadFlag(stored, kMinimizeToSystemTrayFlag), c.minimizeToTray);
+        EXPECT_EQ(ReadFlag(stored, kMinimizeStartupFlag), c.minimizeStartup);
+        EXPECT_EQ(ReadFlag(stored, kShowWriteTimesFlag), c.showWriteTimes);
+        EXPECT_EQ(ReadFlag(stored, kPauseOnBatteryFlag), c.pauseOnBattery);
     }
 }
 
@@ -107,6 +115,10 @@ TEST(StartBat, FiveLinesWithThePlainPathOrTheVariableThatHoldsIt) {
         EXPECT_EQ(StartBatText(path), head + "start \"\" \"%DRIVEWAKE_RESTART_EXE%\"\r\n");
     }
     EXPECT_TRUE(IsPlainBatchPath("C:\\a b (x86)\\&^!;,=+'~#@$\\dvwake.exe"));
+    // A restart of a running cycle passes the resume switch behind the path, either way.
+    EXPECT_EQ(StartBatText(plain, kResumeSwitch), head + "start \"\" \"" + plain + "\" /resume\r\n");
+    EXPECT_EQ(StartBatText("C:\\100%\\dvwake.exe", kResumeSwitch),
+              head + "start \"\" \"%DRIVEWAKE_RESTART_EXE%\" /resume\r\n");
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "online/checkerrors.h"
 #include "online/scramble.h"
 #include "online/updatecheck.h"
 

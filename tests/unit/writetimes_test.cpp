@@ -2,12 +2,14 @@
 // Last Write column, its tooltip and the status bar.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "base/utf.h"
 #include "engine/writetimes.h"
 
 namespace dw {
@@ -224,6 +226,77 @@ TEST(WriteTimeLooks, GreyedWhileNotServedWarningWhenWokenUp) {
     EXPECT_EQ(WarningColorOn(0xC0C0C0), 0x0050B3u);
     EXPECT_EQ(WarningColorOn(0x000000), 0x00B9FFu);
     EXPECT_EQ(WarningColorOn(0x800000), 0x00B9FFu);
+}
+
+// ---- the tray icon's tip ----
+
+// Each drive of `wakeUps` woken up that many times since Start, its last write at `clock`.
+WriteTimes WokenUp(const std::vector<std::pair<char, int>>& wakeUps, const std::string& clock) {
+    WriteTimes times;
+    times.Restart();
+    int most = 0;
+    for (const auto& entry : wakeUps) most = std::max(most, entry.second);
+    for (int cycle = 0; cycle <= most; ++cycle) {
+        const unsigned long long number = times.BeginCycle();
+        for (const auto& [letter, count] : wakeUps)
+            if (cycle <= count) times.Record(letter, number, cycle == 0 ? kMs : kSlow, clock);
+    }
+    return times;
+}
+
+size_t Utf16Units(const std::string& text) { return Utf8ToUtf16(text).size(); }
+
+TEST(TrayTip, StateLastWriteAndTheDrivesWokenUpUnderTheTitle) {
+    const std::string title = "QUARVEL - Drivewake";
+    const WriteTimes woken = WokenUp({{'D', 2}, {'E', 1}}, "12:03:01");
+    EXPECT_EQ(TrayTip(title, CycleState::Running, 30, woken, English),
+              title + "\nWriting every 30 s, last 12:03:01, D: woke up 2 times, E: woke up once");
+    EXPECT_EQ(TrayTip(title, CycleState::Paused, 30, woken, English),
+              title + "\nPaused: on battery power, last 12:03:01, D: woke up 2 times, E: woke up once");
+    // Before the first write there is neither a time nor a wake-up; a failed write sets no time.
+    WriteTimes failed;
+    failed.Restart();
+    failed.Record('D', failed.BeginCycle(), std::nullopt, "12:00:00");
+    EXPECT_EQ(TrayTip(title, CycleState::Stopped, 30, WriteTimes{}, English), title + "\nStopped");
+    EXPECT_EQ(TrayTip(title, CycleState::Stopped, 30, failed, English), title + "\nStopped");
+    // A new Start forgets the wake-ups, not the time of the last write.
+    WriteTimes restarted = woken;
+    restarted.Restart();
+    EXPECT_EQ(TrayTip(title, CycleState::Running, 45, restarted, English), title + "\nWriting every 45 s, last 12:03:01");
+
+    const TranslateFn japanese = Language({{"Writing every %s s", "%s \u79D2\u3054\u3068\u306B\u66F8\u304D\u8FBC\u307F"},
+                                           {"last %s", "\u6700\u7D42 %s"},
+                                           {"%s: woke up %s times", "%s\uFF1A%s \u56DE\u5FA9\u5E30"},
+                                           {"%s, %s", "%s\u3001%s"}});
+    EXPECT_EQ(TrayTip(title, CycleState::Running, 30, WokenUp({{'D', 3}}, "12:03:01"), japanese),
+              title + "\n30 \u79D2\u3054\u3068\u306B\u66F8\u304D\u8FBC\u307F\u3001\u6700\u7D42 12:03:01\u3001D\uFF1A3 \u56DE\u5FA9\u5E30");
+}
+
+TEST(TrayTip, ALongTipKeepsTheWholePartsThatFitAndMarksTheRest) {
+    const std::string title = "QUARVEL - Drivewake";
+    std::vector<std::pair<char, int>> many;
+    for (char letter = 'C'; letter <= 'Z'; ++letter) many.emplace_back(letter, 12);
+    const std::string tip = TrayTip(title, CycleState::Running, 9999, WokenUp(many, "23:59:59"), English);
+    // 118 units with three drives; a fourth would leave no room for the mark.
+    EXPECT_EQ(tip, title + "\nWriting every 9999 s, last 23:59:59, C: woke up 12 times, D: woke up 12 times, "
+                           "E: woke up 12 times, \u2026");
+    EXPECT_LE(Utf16Units(tip), kTrayTipMax);
+
+    // Exactly 127 units fit without a mark.
+    const std::string fits(kTrayTipMax - std::string("\nStopped").size(), 'q');
+    EXPECT_EQ(TrayTip(fits, CycleState::Stopped, 30, WriteTimes{}, English), fits + "\nStopped");
+
+    // A first line too long on its own is cut at a character: a letter beyond the basic plane
+    // (two UTF-16 units) is kept whole or left out.
+    std::string wide;
+    for (int i = 0; i < 70; ++i) wide += "\U0001F50B";  // 140 units
+    for (const std::string& start : {wide, "x" + wide}) {
+        const std::string cut = TrayTip(start, CycleState::Stopped, 30, WriteTimes{}, English);
+        EXPECT_LE(Utf16Units(cut), kTrayTipMax);
+        EXPECT_GE(Utf16Units(cut), kTrayTipMax - 1);
+        EXPECT_TRUE(cut.ends_with("\U0001F50B\u2026")) << "cut inside a letter";
+        EXPECT_EQ(Utf8ToUtf16(cut).find(u'\uFFFD'), std::u16string::npos);
+    }
 }
 
 }  // namespace

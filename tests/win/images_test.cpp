@@ -20,15 +20,8 @@ constexpr uint32_t kRed = 0xFFFF0000u;  // opaque red, as ARGB
 // A 16 x 16 icon with a 32-bit colour bitmap: an opaque red square in the middle (4..11), fully
 // transparent around it.
 dw::UniqueIcon RedSquareIcon() {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = kPx;
-    info.bmiHeader.biHeight = -kPx;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    dw::UniqueBitmap colour(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    dw::UniqueBitmap colour = ui::CreateBitmap32(kPx, kPx, &bits);
     if (!colour) return {};
     auto* p = static_cast<uint32_t*>(bits);
     for (int y = 0; y < kPx; ++y)
@@ -88,15 +81,8 @@ TEST(Pictures, KeepTheirOrientationInAMirroredDc) {
     ASSERT_TRUE(bitmap);
 
     constexpr int kWidth = 10;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = kWidth;
-    info.bmiHeader.biHeight = -1;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    dw::UniqueBitmap target(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    dw::UniqueBitmap target = ui::CreateBitmap32(kWidth, 1, &bits);
     ASSERT_TRUE(target);
     dw::MemoryDC dc(nullptr);
     dw::ScopedSelect select(dc.get(), target.get());

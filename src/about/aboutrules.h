@@ -1,10 +1,25 @@
-// When a click on a drop-down button must not open its menu: the click that closes an open menu
-// (the menu ends its loop on that very press) reaches the button at once afterwards.
+// The about box's pure rules: the text forms of version-block numbers, and when a click on a
+// drop-down button must not open its menu. No Win32 here, so this builds and is tested natively.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace dw {
+
+// ---- version-block numbers ----
+
+// "major.minor" from the most significant 32 bits of a fixed file version: the high and the
+// low 16-bit half as unsigned numbers (0x00050001 -> "5.1", 0xFFFFFFFF -> "65535.65535").
+std::string FormatAppVersion(uint32_t fixedMs);
+
+// Name of the string table for one translation pair: language then code page, each as four
+// lower-case hex digits (0x0409, 0x04E4 -> "040904e4"). The version API matches it case-insensitively.
+std::string VersionStringKey(uint16_t lang, uint16_t codepage);
+
+// ---- the drop-down re-click ----
+// The click that closes an open menu (the menu ends its loop on that very press) reaches the
+// button at once afterwards, and must not open the menu again.
 
 // The last menu shown below a button: when it closed, from which button, which menu.
 // Button and menu are compared by identity only.
