@@ -103,7 +103,7 @@ TEST(SlowDrive, TheWindowAnswersThroughoutASixSecondWrite) {
 
     // The written file shows behind the mount once the write is through.
     const std::wstring stored = drive.StoredPath(kDefaultFile);
-    EXPECT_TRUE(AnswersUntil(app.MainWindow(), [&] { return ReadFileBytes(stored).value_or("") != ""; }, 15000))
+    EXPECT_TRUE(AnswersUntil(app.MainWindow(), [&] { return ReadFileBytes(stored) == Narrow(stamp) + "\r\n"; }, 15000))
         << "the write did not end";
     EXPECT_GE(GetTickCount64() - started, 5500u) << "the write was not slowed down";
     EXPECT_EQ(ReadFileBytes(stored), Narrow(stamp) + "\r\n");
