@@ -87,8 +87,8 @@ public:
     }
 
 private:
-    // Removes everything in the folder behind the mount, never the folder itself (the file
-    // system passes through to it by name).
+    // Removes everything in the folder behind the mount but the fixture's mark that the file
+    // system is mounted; never the folder itself (the file system passes through to it by name).
     static void EmptyBackingFolder() {
         const std::wstring back = winebed::DosPathOf(std::string(DW_TEST_SLOWFS_DIR) + "/back");
         WIN32_FIND_DATAW found;
@@ -96,7 +96,7 @@ private:
         if (find == INVALID_HANDLE_VALUE) return;
         do {
             const std::wstring name = found.cFileName;
-            if (name == L"." || name == L"..") continue;
+            if (name == L"." || name == L".." || name == L".mounted") continue;
             const std::wstring path = back + L"\\" + name;
             if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
                 winebed::RemoveTree(path);
