@@ -31,11 +31,9 @@ public:
     }
 
     // Maps the first free letter from `from` on; every control is back at its default (no
-    // delay, no hang, no failure), the write counts start anew and the drive is empty (what an
-    // earlier test left there is gone). Throws when it cannot.
+    // delay, no hang, no failure) and the write counts start anew. Throws when it cannot.
     explicit SlowDrive(wchar_t from = L'S') {
         Reset();
-        EmptyBackingFolder();
         letter_ = winebed::FreeDriveLetter(from);
         if (!letter_) throw std::runtime_error("no free drive letter for the slow drive");
         if (DWORD error = winebed::DefineUnixDrive(letter_, std::string(DW_TEST_SLOWFS_DIR) + "/mnt"))
@@ -87,26 +85,6 @@ public:
     }
 
 private:
-    // Removes everything in the folder behind the mount but the fixture's mark that the file
-    // system is mounted; never the folder itself (the file system passes through to it by name).
-    static void EmptyBackingFolder() {
-        const std::wstring back = winebed::DosPathOf(std::string(DW_TEST_SLOWFS_DIR) + "/back");
-        WIN32_FIND_DATAW found;
-        HANDLE find = FindFirstFileW((back + L"\\*").c_str(), &found);
-        if (find == INVALID_HANDLE_VALUE) return;
-        do {
-            const std::wstring name = found.cFileName;
-            if (name == L"." || name == L".." || name == L".mounted") continue;
-            const std::wstring path = back + L"\\" + name;
-            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-                winebed::RemoveTree(path);
-            } else {
-                SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-                DeleteFileW(path.c_str());
-            }
-        } while (FindNextFileW(find, &found));
-        FindClose(find);
-    }
     static std::wstring StatePath(const std::string& name) {
         return winebed::DosPathOf(std::string(DW_TEST_SLOWFS_DIR) + "/" + name);
     }
